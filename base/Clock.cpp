@@ -1,0 +1,63 @@
+#include "base/Clock.h"
+
+#include <atomic>
+#include <ctime>
+
+namespace Clock {
+namespace {
+
+// Stored as bits so that the fixed moment can be read from any thread.
+std::atomic<bool> g_fixed{false};
+std::atomic<double> g_moment{0.0};
+
+TDateTime systemNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    DateTimeParts parts;
+    parts.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    // A leap second shows as second 60; fold it into the last ordinary second.
+    parts.time = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                  static_cast<int>(now.tv_nsec / 1'000'000)};
+    return EncodeDateTime(parts);
+}
+
+std::optional<TDateTime> current()
+{
+    if (!g_fixed.load())
+        return std::nullopt;
+    return g_moment.load();
+}
+
+} // namespace
+
+TDateTime Now()
+{
+    if (g_fixed.load())
+        return g_moment.load();
+    return systemNow();
+}
+
+void SetFixedNow(std::optional<TDateTime> moment)
+{
+    if (moment) {
+        g_moment.store(*moment);
+        g_fixed.store(true);
+    } else {
+        g_fixed.store(false);
+    }
+}
+
+ScopedFixedNow::ScopedFixedNow(TDateTime moment) : previous_(current())
+{
+    SetFixedNow(moment);
+}
+
+ScopedFixedNow::~ScopedFixedNow()
+{
+    SetFixedNow(previous_);
+}
+
+} // namespace Clock

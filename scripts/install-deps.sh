@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tidemark needs that are not yet on the machine.
+#   install-deps.sh run    what building and starting the program needs
+#   install-deps.sh test   that, plus what the tests and benchmarks need
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  libjpeg62-turbo-dev
+  fonts-dejavu-core
+)
+if [[ "${1:-run}" == test ]]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    rsyslog
+    xvfb xauth
+    python3
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
