@@ -1,1 +1,538 @@
 #include "syslog/IdSysLogMessage.h"
+
+#include "base/Clock.h"
+#include "base/Exceptions.h"
+#include "base/IntConvert.h"
+#include "net/IdStack.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// ---- fixed texts --------------------------------------------------------------
+
+const std::string kInvalidPriSection = "Invalid syslog message: incorrect PRI section";
+const std::string kInvalidPriNumber = "Invalid syslog message: incorrect PRI number \"%s\"";
+const std::string kInvalidTimestamp = "Invalid syslog message: incorrect timestamp \"%s\"";
+const std::string kInvalidHostName = "Invalid host name. A SYSLOG host name cannot contain any space (\"%s\")+";
+const std::string kNotAnInteger = "'%s' is not a valid integer value";
+
+constexpr size_t kMaxDatagramLength = 1024;
+constexpr TIdSyslogPRI kDefaultPri = 13;
+constexpr int kPriLimit = 192;
+constexpr size_t kTimestampLength = 16;
+constexpr int kMaxTagLength = 32;
+
+constexpr std::array<const char *, 24> kFacilityNames = {
+    "sfKernel",       "sfUserLevel",     "sfMailSystem",    "sfSystemDaemon",  "sfSecurityOne",  "sfSysLogInternal",
+    "sfLPR",          "sfNNTP",          "sfUUCP",          "sfClockDaemonOne", "sfSecurityTwo", "sfFTPDaemon",
+    "sfNTP",          "sfLogAudit",      "sfLogAlert",      "sfClockDaemonTwo", "sfLocalUseZero", "sfLocalUseOne",
+    "sfLocalUseTwo",  "sfLocalUseThree", "sfLocalUseFour",  "sfLocalUseFive",  "sfLocalUseSix",  "sfLocalUseSeven",
+};
+
+constexpr std::array<const char *, 8> kSeverityNames = {
+    "slEmergency", "slAlert", "slCritical", "slError", "slWarning", "slNotice", "slInformational", "slDebug",
+};
+
+// English month abbreviations, independent of the user's locale.
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
+};
+
+EInvalidSyslogMessage invalidPriNumber(const std::string &number)
+{
+    return EInvalidSyslogMessage(FillPlaceholder(kInvalidPriNumber, number));
+}
+
+// ---- small text helpers --------------------------------------------------------
+
+// Removes leading and trailing blanks and control characters.
+std::string_view trimmed(std::string_view text) noexcept
+{
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isAsciiDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isAsciiAlphanumeric(char c) noexcept
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A signed decimal integer: an optional sign and digits only (the runtime
+// conversion would also take hexadecimal, which a process id never is).
+std::optional<int32_t> decimalValue(std::string_view text) noexcept
+{
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
+        return std::nullopt;
+    return TryStrToInt(text);
+}
+
+// Appends value as exactly two decimal digits (value is 0..99).
+void appendTwoDigits(std::string &out, int value, char padding)
+{
+    out.push_back(value < 10 ? padding : static_cast<char>('0' + value / 10));
+    out.push_back(static_cast<char>('0' + value % 10));
+}
+
+void appendDecimal(std::string &out, unsigned value)
+{
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0)
+        out.push_back(digits[--count]);
+}
+
+// ---- timestamp fields ------------------------------------------------------------
+
+// A two-character numeric field of a timestamp, blanks around it ignored. A
+// field that is not a number is refused rather than read as zero, so that a
+// garbled time falls back to the time of receipt instead of becoming midnight.
+std::optional<int> timestampField(std::string_view text, size_t index, int lowest, int highest) noexcept
+{
+    const std::string_view field = trimmed(text.substr(index, 2));
+    if (field.empty() || !std::all_of(field.begin(), field.end(), isAsciiDigit))
+        return std::nullopt;
+    const int value = field.size() == 1 ? field[0] - '0' : (field[0] - '0') * 10 + (field[1] - '0');
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> monthFromName(std::string_view name) noexcept
+{
+    for (size_t i = 0; i < kMonthNames.size(); ++i) {
+        const std::string_view month = kMonthNames[i];
+        bool same = true;
+        for (size_t k = 0; k < 3 && same; ++k) {
+            char c = name[k];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            char m = month[k];
+            if (m >= 'a' && m <= 'z')
+                m = static_cast<char>(m - 'a' + 'A');
+            same = c == m;
+        }
+        if (same)
+            return static_cast<int>(i) + 1;
+    }
+    return std::nullopt;
+}
+
+// A timestamp carries no year. It belongs to the current year, except across
+// the turn of the year: December seen in January is last year's, January
+// seen in December next year's, so a message sent just before midnight on
+// 31 December is not dated almost a year ahead.
+int yearForMonth(int month, TDateTime now) noexcept
+{
+    const DateParts today = DecodeDate(now);
+    if (month == 12 && today.month == 1)
+        return today.year - 1;
+    if (month == 1 && today.month == 12)
+        return today.year + 1;
+    return today.year;
+}
+
+} // namespace
+
+// ---- facility and severity -------------------------------------------------------
+
+uint16_t FacilityToNumber(TIdSyslogFacility facility) noexcept
+{
+    return static_cast<uint16_t>(facility);
+}
+
+TIdSyslogFacility FacilityFromNumber(uint16_t number) noexcept
+{
+    return number <= sfLocalUseSeven ? static_cast<TIdSyslogFacility>(number) : sfLocalUseSeven;
+}
+
+uint16_t SeverityToNumber(TIdSyslogSeverity severity) noexcept
+{
+    return static_cast<uint16_t>(severity);
+}
+
+TIdSyslogSeverity SeverityFromNumber(uint16_t number) noexcept
+{
+    return number <= slDebug ? static_cast<TIdSyslogSeverity>(number) : slDebug;
+}
+
+const char *FacilityEnumeratorName(TIdSyslogFacility facility) noexcept
+{
+    const size_t index = facility;
+    return index < kFacilityNames.size() ? kFacilityNames[index] : "";
+}
+
+const char *SeverityEnumeratorName(TIdSyslogSeverity severity) noexcept
+{
+    const size_t index = severity;
+    return index < kSeverityNames.size() ? kSeverityNames[index] : "";
+}
+
+// ---- MSG part -----------------------------------------------------------------
+
+TIdSysLogMsgPart::TIdSysLogMsgPart(QObject *parent) : TPersistent(parent) {}
+
+size_t TIdSysLogMsgPart::TagEnd() const noexcept
+{
+    // A colon in the first place ends no TAG: the whole text is content.
+    const size_t colon = text_.find(':');
+    return colon == std::string::npos || colon == 0 ? std::string::npos : colon;
+}
+
+std::string TIdSysLogMsgPart::Content() const
+{
+    const size_t end = TagEnd();
+    return end == std::string::npos ? text_ : text_.substr(end + 1);
+}
+
+std::string TIdSysLogMsgPart::Process() const
+{
+    const size_t end = TagEnd();
+    if (end == std::string::npos)
+        return {};
+    const std::string_view tag(text_.data(), end);
+    return std::string(tag.substr(0, tag.find('[')));
+}
+
+int32_t TIdSysLogMsgPart::PID() const
+{
+    const size_t end = TagEnd();
+    if (end == std::string::npos)
+        return -1;
+    const std::string_view tag(text_.data(), end);
+    const size_t open = tag.find('[');
+    if (open == std::string_view::npos)
+        return -1;
+    std::string_view inside = tag.substr(open + 1);
+    inside = inside.substr(0, inside.find(']'));
+    if (inside.empty())
+        return -1;
+    const std::string_view number = trimmed(inside);
+    if (const auto value = decimalValue(number))
+        return *value;
+    throw EConvertError(FillPlaceholder(kNotAnInteger, std::string(number)));
+}
+
+std::string TIdSysLogMsgPart::PidSuffix(int32_t pid) const
+{
+    if (!pidAvailable_)
+        return ":";
+    return "[" + std::to_string(pid) + "]:";
+}
+
+int TIdSysLogMsgPart::MaxProcessLength() const
+{
+    return kMaxTagLength - static_cast<int>(PidSuffix(PID()).size());
+}
+
+void TIdSysLogMsgPart::Rebuild(const std::string &process, int32_t pid, const std::string &content)
+{
+    text_ = process + PidSuffix(pid) + content;
+}
+
+void TIdSysLogMsgPart::SetContent(const std::string &content)
+{
+    Rebuild(Process(), PID(), content);
+}
+
+void TIdSysLogMsgPart::SetPID(int32_t pid)
+{
+    Rebuild(Process(), pid, Content());
+}
+
+void TIdSysLogMsgPart::SetPIDAvailable(bool available)
+{
+    const std::string process = Process();
+    pidAvailable_ = available;
+    Rebuild(process, PID(), Content());
+    // Switching the id off on a part that held nothing but a TAG leaves it empty.
+    if (!available && text_ == ":")
+        text_.clear();
+}
+
+void TIdSysLogMsgPart::SetProcess(const std::string &name)
+{
+    const size_t limit = static_cast<size_t>(std::max(0, MaxProcessLength()));
+    const std::string_view cut = std::string_view(name).substr(0, limit);
+    const auto nameEnd = std::find_if_not(cut.begin(), cut.end(), isAsciiAlphanumeric);
+    Rebuild(std::string(cut.begin(), nameEnd), PID(), Content());
+}
+
+void TIdSysLogMsgPart::Assign(const TPersistent *source)
+{
+    if (const auto *part = qobject_cast<const TIdSysLogMsgPart *>(source)) {
+        text_ = part->text_;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+// ---- message: model -------------------------------------------------------------
+
+TIdSysLogMessage::TIdSysLogMessage(QObject *owner) : TIdBaseComponent(owner)
+{
+    SetPri(kDefaultPri);
+    SetHostname(HostNameForNewSyslogMessage());
+    msg_ = new TIdSysLogMsgPart(this);
+}
+
+TIdSysLogMessage::~TIdSysLogMessage()
+{
+    delete msg_;
+}
+
+void TIdSysLogMessage::SetPri(TIdSyslogPRI pri)
+{
+    if (pri == pri_)
+        return;
+    if (pri >= kPriLimit)
+        throw invalidPriNumber(std::to_string(pri));
+    pri_ = pri;
+    facility_ = FacilityFromNumber(pri >> 3);
+    severity_ = SeverityFromNumber(pri & 7);
+}
+
+void TIdSysLogMessage::SetPriNumber(uint pri)
+{
+    if (pri >= kPriLimit)
+        throw invalidPriNumber(std::to_string(pri));
+    SetPri(static_cast<TIdSyslogPRI>(pri));
+}
+
+void TIdSysLogMessage::SetFacility(TIdSyslogFacility facility)
+{
+    if (facility == facility_)
+        return;
+    facility_ = facility;
+    RecomputePri();
+}
+
+void TIdSysLogMessage::SetSeverity(TIdSyslogSeverity severity)
+{
+    if (severity == severity_)
+        return;
+    severity_ = severity;
+    RecomputePri();
+}
+
+void TIdSysLogMessage::RecomputePri()
+{
+    SetPriNumber(8u * FacilityToNumber(facility_) + SeverityToNumber(severity_));
+}
+
+void TIdSysLogMessage::SetHostname(const std::string &hostname)
+{
+    if (hostname.find(' ') != std::string::npos)
+        throw EInvalidSyslogMessage(FillPlaceholder(kInvalidHostName, hostname));
+    hostname_ = hostname;
+}
+
+void TIdSysLogMessage::SetMsg(const TIdSysLogMsgPart *part)
+{
+    msg_->Assign(part);
+}
+
+void TIdSysLogMessage::Assign(const TPersistent *source)
+{
+    const auto *other = qobject_cast<const TIdSysLogMessage *>(source);
+    if (!other) {
+        TIdBaseComponent::Assign(source);
+        return;
+    }
+    SetPri(other->Pri());
+    SetHostname(other->Hostname());
+    msg_->Assign(other->Msg());
+    timestamp_ = other->Timestamp();
+}
+
+// ---- message: encoding ------------------------------------------------------------
+
+std::string TIdSysLogMessage::HeaderText()
+{
+    const TDateTime now = Clock::Now();
+    if (YearOf(now) != YearOf(timestamp_))
+        timestamp_ = now;
+    const DateTimeParts parts = DecodeDateTime(timestamp_);
+
+    std::string header;
+    header.reserve(16 + hostname_.size());
+    header.append(kMonthNames[static_cast<size_t>(std::clamp(parts.date.month, 1, 12) - 1)]);
+    header.push_back(' ');
+    appendTwoDigits(header, parts.date.day, ' ');
+    header.push_back(' ');
+    appendTwoDigits(header, parts.time.hour, '0');
+    header.push_back(':');
+    appendTwoDigits(header, parts.time.minute, '0');
+    header.push_back(':');
+    appendTwoDigits(header, parts.time.second, '0');
+    header.push_back(' ');
+    header.append(hostname_);
+    return header;
+}
+
+std::string TIdSysLogMessage::EncodeText()
+{
+    const std::string header = HeaderText();
+    const std::string &msg = msg_->Text();
+
+    std::string text;
+    text.reserve(std::min(kMaxDatagramLength, 7 + header.size() + msg.size()));
+    text.push_back('<');
+    appendDecimal(text, pri_);
+    text.push_back('>');
+    text.append(header);
+    text.push_back(' ');
+    if (text.size() >= kMaxDatagramLength) {
+        text.resize(kMaxDatagramLength);
+        return text;
+    }
+    text.append(msg, 0, kMaxDatagramLength - text.size());
+    return text;
+}
+
+// ---- message: decoding ------------------------------------------------------------
+
+void TIdSysLogMessage::SetRawText(const std::string &text)
+{
+    rawText_ = text;
+    ParseRawText();
+}
+
+void TIdSysLogMessage::LoadFromDatagram(const TIdBytes &bytes, const std::string &senderAddress)
+{
+    senderAddress_ = senderAddress;
+    const size_t length = std::min(bytes.size(), kMaxDatagramLength);
+    SetRawText(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+}
+
+void TIdSysLogMessage::ParseRawText()
+{
+    int position = 1;
+    ParsePriPart(position);
+    ParseHeaderPart(position);
+    ParseMsgPart(position);
+}
+
+void TIdSysLogMessage::MaskNonAscii(std::string &text)
+{
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) > 127)
+            c = '?';
+}
+
+void TIdSysLogMessage::ParsePriPart(int &position)
+{
+    const int origin = position;
+    // The character at a 1-based position, or -1 outside the text.
+    const auto charAt = [this](int at) -> int {
+        if (at < 1 || static_cast<size_t>(at) > rawText_.size())
+            return -1;
+        return static_cast<unsigned char>(rawText_[static_cast<size_t>(at) - 1]);
+    };
+    try {
+        if (charAt(position) != '<')
+            throw EInvalidSyslogMessage(kInvalidPriSection);
+        std::string digits;
+        // At most four digits fit between the brackets.
+        while (position < origin + 5) {
+            ++position;
+            const int c = charAt(position);
+            if (c == '>')
+                break;
+            if (c < '0' || c > '9')
+                throw invalidPriNumber(digits);
+            digits.push_back(static_cast<char>(c));
+        }
+        if (charAt(position) != '>')
+            throw EInvalidSyslogMessage(kInvalidPriSection);
+        ++position;
+
+        MaskNonAscii(digits);
+        int value = -1;
+        if (!digits.empty()) {
+            const auto number = decimalValue(digits);
+            if (!number)
+                throw invalidPriNumber(digits);
+            value = *number;
+        }
+        if (value < 0 || value >= kPriLimit)
+            throw invalidPriNumber(digits);
+        SetPri(static_cast<TIdSyslogPRI>(value));
+    } catch (const Exception &) {
+        // Read the text as one without a PRI part.
+        SetPri(kDefaultPri);
+        position = origin;
+    }
+}
+
+void TIdSysLogMessage::ParseHeaderPart(int &position)
+{
+    const int origin = position;
+    try {
+        const size_t start = static_cast<size_t>(std::max(position, 1)) - 1;
+        const std::string stamp = start < rawText_.size() ? rawText_.substr(start, kTimestampLength) : std::string();
+        timestamp_ = ParseTimestamp(stamp);
+
+        const size_t hostStart = std::min(start + kTimestampLength, rawText_.size());
+        size_t hostEnd = rawText_.find(' ', hostStart);
+        if (hostEnd == std::string::npos)
+            hostEnd = rawText_.size();
+        // 0-based index just past the space, or the end of the text.
+        const size_t next = std::min(hostEnd + 1, rawText_.size());
+        // Stored directly: the text up to a space holds none.
+        hostname_ = rawText_.substr(hostStart, hostEnd - hostStart);
+        MaskNonAscii(hostname_);
+        position = static_cast<int>(std::min<size_t>(next + 1, static_cast<size_t>(INT32_MAX)));
+    } catch (const Exception &) {
+        timestamp_ = Clock::Now();
+        hostname_ = senderAddress_;
+        position = origin;
+    }
+}
+
+void TIdSysLogMessage::ParseMsgPart(int &position)
+{
+    const size_t start = static_cast<size_t>(std::max(position, 1)) - 1;
+    msg_->SetText(start < rawText_.size() ? rawText_.substr(start) : std::string());
+    position = static_cast<int>(std::min<size_t>(rawText_.size() + 1, static_cast<size_t>(INT32_MAX)));
+}
+
+TDateTime TIdSysLogMessage::ParseTimestamp(const std::string &text)
+{
+    std::string masked = text;
+    MaskNonAscii(masked);
+    const auto refuse = [&masked]() { return EInvalidSyslogMessage(FillPlaceholder(kInvalidTimestamp, masked)); };
+
+    if (masked.size() != kTimestampLength)
+        throw refuse();
+    const std::string_view stamp(masked);
+    const auto month = monthFromName(stamp.substr(0, 3));
+    const auto day = timestampField(stamp, 4, 1, 31);
+    const auto hour = timestampField(stamp, 7, 0, 23);
+    const auto minute = timestampField(stamp, 10, 0, 59);
+    const auto second = timestampField(stamp, 13, 0, 59);
+    if (!month || !day || !hour || !minute || !second || stamp[15] != ' ')
+        throw refuse();
+
+    const int year = yearForMonth(*month, Clock::Now());
+    return EncodeDate(year, *month, *day) + EncodeTime(*hour, *minute, *second, 0);
+}
