@@ -1,0 +1,60 @@
+#pragma once
+// Argument parsing for one subcommand, on top of QCommandLineParser.
+//
+// Arguments are handed to the parser as Latin-1, one character per byte, and
+// read back the same way, so a message or host name given on the command
+// line reaches the datagram byte for byte, whatever the locale.
+
+#include <QCommandLineParser>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Exit statuses every subcommand uses.
+namespace ExitStatus {
+inline constexpr int kSuccess = 0;
+inline constexpr int kFailure = 1; // a failed send or another run-time failure
+inline constexpr int kUsage = 2;   // bad arguments; nothing was done
+} // namespace ExitStatus
+
+// Bad arguments: reported with a hint to --help, exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandHelp {
+    std::string name;        // "send"
+    std::string arguments;   // "[message...]"
+    std::string description; // what the subcommand does, a few lines
+    std::string details;     // shown after the options: names, examples
+};
+
+class CommandLine {
+public:
+    explicit CommandLine(CommandHelp help);
+
+    // valueName empty: a switch without value.
+    void AddOption(const std::string &name, const std::string &description, const std::string &valueName = {},
+                   const std::string &defaultValue = {});
+
+    // Raises UsageError for unknown options or missing values. Returns false
+    // when --help was given; the help text has then been printed.
+    bool Parse(const std::vector<std::string> &arguments);
+
+    bool IsSet(const std::string &name) const;
+    // The option's value (its default when not given), as bytes.
+    std::string Value(const std::string &name) const;
+    std::optional<std::string> ValueIfSet(const std::string &name) const;
+    std::vector<std::string> Positional() const;
+
+    std::string HelpText() const;
+
+private:
+    CommandHelp help_;
+    QCommandLineParser parser_;
+};
+
+std::string ToBytes(const QString &latin1Text);

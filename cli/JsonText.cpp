@@ -1,0 +1,139 @@
+#include "cli/JsonText.h"
+
+#include "base/Exceptions.h"
+#include "cli/IsoTimestamp.h"
+#include "syslog/IdSysLogMessage.h"
+
+#include <cstdio>
+
+namespace {
+
+// Length of the valid UTF-8 sequence starting at `at`, or 0 when the byte
+// there does not start one. Overlong forms, surrogates and code points above
+// U+10FFFF are not valid.
+size_t Utf8SequenceLength(std::string_view text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = at + 2; i < at + length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+void AppendUnicodeEscape(std::string &out, unsigned char value)
+{
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", value);
+    out += escape;
+}
+
+void AppendAscii(std::string &out, unsigned char c)
+{
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+        if (c < 0x20 || c == 0x7F)
+            AppendUnicodeEscape(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+}
+
+void AppendMember(std::string &out, const char *key, const std::string &jsonValue)
+{
+    if (out.size() > 1)
+        out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+    out += jsonValue;
+}
+
+std::string PidJson(const TIdSysLogMsgPart &msg)
+{
+    try {
+        const int32_t pid = msg.PID();
+        return pid < 0 ? "null" : std::to_string(pid);
+    } catch (const Exception &) {
+        return "null"; // brackets that hold no number
+    }
+}
+
+} // namespace
+
+std::string JsonString(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 2);
+    out += '"';
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 0) {
+            AppendUnicodeEscape(out, static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else if (length == 1) {
+            AppendAscii(out, static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string MessageJson(const TIdSysLogMessage &message, bool hasSender)
+{
+    const TIdSysLogMsgPart &msg = *message.Msg();
+    std::string out = "{";
+    AppendMember(out, "sender", hasSender ? JsonString(message.SenderAddress()) : "null");
+    AppendMember(out, "raw", JsonString(message.RawText()));
+    AppendMember(out, "pri", std::to_string(message.Pri()));
+    AppendMember(out, "facility", std::to_string(FacilityToNumber(message.Facility())));
+    AppendMember(out, "facility_name", JsonString(FacilityEnumeratorName(message.Facility())));
+    AppendMember(out, "severity", std::to_string(SeverityToNumber(message.Severity())));
+    AppendMember(out, "severity_name", JsonString(SeverityEnumeratorName(message.Severity())));
+    AppendMember(out, "timestamp", JsonString(FormatIsoLocalTime(message.Timestamp())));
+    AppendMember(out, "hostname", JsonString(message.Hostname()));
+    AppendMember(out, "msg", JsonString(msg.Text()));
+    AppendMember(out, "process", JsonString(msg.Process()));
+    AppendMember(out, "pid", PidJson(msg));
+    AppendMember(out, "content", JsonString(msg.Content()));
+    out += '}';
+    return out;
+}

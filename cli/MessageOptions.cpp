@@ -1,0 +1,128 @@
+#include "cli/MessageOptions.h"
+
+#include "base/Clock.h"
+#include "base/IntConvert.h"
+#include "cli/IsoTimestamp.h"
+#include "cli/PriorityNames.h"
+
+#include <iostream>
+
+namespace {
+
+int32_t ReadInteger(const CommandLine &commandLine, const std::string &name)
+{
+    try {
+        return StrToInt(commandLine.Value(name));
+    } catch (const Exception &error) {
+        throw UsageError("--" + name + ": " + error.Message());
+    }
+}
+
+int32_t ReadAtLeast(const CommandLine &commandLine, const std::string &name, int32_t lowest)
+{
+    const int32_t value = ReadInteger(commandLine, name);
+    if (value < lowest)
+        throw UsageError("--" + name + ": must be " + std::to_string(lowest) + " or more");
+    return value;
+}
+
+void CheckHostname(const std::string &hostname)
+{
+    try {
+        TIdSysLogMessage probe;
+        probe.SetHostname(hostname);
+    } catch (const EInvalidSyslogMessage &error) {
+        throw UsageError("--hostname: " + error.Message());
+    }
+}
+
+} // namespace
+
+void AddMessageOptions(CommandLine &commandLine)
+{
+    commandLine.AddOption("host", "Destination host name or address (default 127.0.0.1).", "host", "127.0.0.1");
+    commandLine.AddOption("port", "Destination port (default 514); decimal, or hexadecimal after $, x or 0x.",
+                          "port", "514");
+    commandLine.AddOption("facility", "Facility name, keyword or code (default \"Syslogd\", 5).", "name",
+                          "Syslogd");
+    commandLine.AddOption("severity", "Severity name, keyword or code (default \"Debug\", 7).", "name", "Debug");
+    commandLine.AddOption("count", "Send each message this many times (default 1).", "n", "1");
+    commandLine.AddOption("interval", "Milliseconds between two sends; 0 sends as fast as possible (default 0).",
+                          "ms", "0");
+    commandLine.AddOption("hostname", "Host name written into the message instead of this machine's name.",
+                          "name");
+    commandLine.AddOption("timestamp",
+                          "Local time of the message, YYYY-MM-DDTHH:MM:SS[.mmm], sent as given instead of the "
+                          "time of sending (a time in another year is still replaced by the time of sending).",
+                          "time");
+}
+
+MessageSettings ReadMessageSettings(const CommandLine &commandLine)
+{
+    MessageSettings settings;
+    settings.host = commandLine.Value("host");
+    settings.port = ReadInteger(commandLine, "port");
+    const std::string facility = commandLine.Value("facility");
+    const auto facilityCode = FacilityFromName(facility);
+    if (!facilityCode)
+        throw UsageError("--facility: unknown facility '" + facility + "'");
+    settings.facility = *facilityCode;
+    const std::string severity = commandLine.Value("severity");
+    const auto severityCode = SeverityFromName(severity);
+    if (!severityCode)
+        throw UsageError("--severity: unknown severity '" + severity + "'");
+    settings.severity = *severityCode;
+    settings.count = ReadAtLeast(commandLine, "count", 1);
+    settings.interval = ReadAtLeast(commandLine, "interval", 0);
+    settings.hostname = commandLine.ValueIfSet("hostname");
+    if (settings.hostname)
+        CheckHostname(*settings.hostname);
+    if (const auto timestamp = commandLine.ValueIfSet("timestamp")) {
+        settings.timestamp = ParseIsoLocalTime(*timestamp);
+        if (!settings.timestamp)
+            throw UsageError("--timestamp: '" + *timestamp + "' is not a local time like 2026-12-06T10:58:48");
+    }
+    return settings;
+}
+
+std::unique_ptr<TIdSysLogMessage> BuildMessage(const MessageSettings &settings, const std::string &text)
+{
+    auto message = std::make_unique<TIdSysLogMessage>();
+    message->Msg()->SetText(text);
+    message->SetFacility(settings.facility);
+    message->SetSeverity(settings.severity);
+    if (settings.hostname)
+        message->SetHostname(*settings.hostname);
+    message->SetTimestamp(settings.timestamp ? *settings.timestamp : Clock::Now());
+    return message;
+}
+
+void ForEachMessageText(const std::vector<std::string> &arguments,
+                        const std::function<bool(const std::string &)> &handle)
+{
+    if (!arguments.empty()) {
+        std::string text = arguments.front();
+        for (size_t i = 1; i < arguments.size(); ++i)
+            text += " " + arguments[i];
+        handle(text);
+        return;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!handle(line))
+            return;
+    }
+}
+
+std::string MessageOptionsHelp()
+{
+    return "The message is the arguments joined by spaces; without arguments every line of\n"
+           "standard input is one message (its line break, and a CR before it, not included).\n"
+           "Bytes are sent as given: no character set conversion.\n"
+           "\n"
+           "Facilities (name as in the window, code, keywords; any letter case):\n"
+        + FacilityNamesHelp()
+        + "\nSeverities:\n" + SeverityNamesHelp();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What send and encode share: the options that decide the datagram, where the
+// message texts come from, and building a message the way the syslog client
+// builds one.
+
+#include "base/DateTime.h"
+#include "cli/CommandLine.h"
+#include "syslog/IdSysLogMessage.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct MessageSettings {
+    std::string host = "127.0.0.1";
+    int32_t port = 514;
+    TIdSyslogFacility facility = sfSysLogInternal;
+    TIdSyslogSeverity severity = slDebug;
+    std::optional<std::string> hostname;   // replaces the local host name
+    std::optional<TDateTime> timestamp;    // sent as given, not re-stamped
+    int32_t count = 1;                     // sends of each message
+    int32_t interval = 0;                  // milliseconds between sends
+
+    // Without --hostname and --timestamp the syslog client builds the message itself.
+    bool NeedsOwnMessage() const { return hostname || timestamp; }
+};
+
+// Adds --host, --port, --facility, --severity, --count, --interval,
+// --hostname and --timestamp.
+void AddMessageOptions(CommandLine &commandLine);
+
+// The options' values; raises UsageError for a value that does not convert,
+// an unknown facility or severity name, or a refused host name.
+MessageSettings ReadMessageSettings(const CommandLine &commandLine);
+
+// The message the syslog client would build for this text, with the host
+// name and time stamp of the settings: Timestamp is the given one, or now.
+std::unique_ptr<TIdSysLogMessage> BuildMessage(const MessageSettings &settings, const std::string &text);
+
+// Calls `handle` for the message text of the arguments (all of them joined
+// by single spaces) or, when there are none, for each line of standard input
+// (without its line break; a CR before the LF is dropped too). `handle`
+// returns false to stop early.
+void ForEachMessageText(const std::vector<std::string> &arguments,
+                        const std::function<bool(const std::string &)> &handle);
+
+// The help block on names and message sources that send and encode share.
+std::string MessageOptionsHelp();

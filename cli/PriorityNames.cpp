@@ -1,0 +1,134 @@
+#include "cli/PriorityNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+struct Keyword {
+    const char *word;
+    int code;
+};
+
+// The keywords of syslog(3) and logger(1). Codes 13 to 15 have no name on
+// Linux; these follow the BSD names (security for 13, console for 14) and
+// the common "audit", "alert" and "cron2"/"clock" aliases.
+constexpr Keyword kFacilityKeywords[] = {
+    {"kern", 0},     {"user", 1},      {"mail", 2},      {"daemon", 3},   {"auth", 4},
+    {"syslog", 5},   {"lpr", 6},       {"news", 7},      {"uucp", 8},     {"cron", 9},
+    {"authpriv", 10}, {"ftp", 11},     {"ntp", 12},      {"security", 13}, {"audit", 13},
+    {"console", 14}, {"alert", 14},    {"cron2", 15},    {"clock", 15},   {"local0", 16},
+    {"local1", 17},  {"local2", 18},   {"local3", 19},   {"local4", 20},  {"local5", 21},
+    {"local6", 22},  {"local7", 23},
+};
+
+constexpr Keyword kSeverityKeywords[] = {
+    {"emerg", 0},   {"panic", 0}, {"alert", 1},  {"crit", 2},  {"err", 3},  {"error", 3},
+    {"warning", 4}, {"warn", 4},  {"notice", 5}, {"info", 6},  {"debug", 7},
+};
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::optional<int> DecimalCode(std::string_view text, int highest)
+{
+    if (text.empty() || text.size() > 2)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > highest)
+        return std::nullopt;
+    return value;
+}
+
+template <size_t N>
+std::optional<int> CodeOf(std::string_view name, const std::vector<std::string> &listTexts,
+                          const Keyword (&keywords)[N])
+{
+    const int highest = static_cast<int>(listTexts.size()) - 1;
+    if (auto code = DecimalCode(name, highest))
+        return code;
+    const std::string lower = Lower(name);
+    for (size_t i = 0; i < listTexts.size(); ++i) {
+        if (Lower(listTexts[i]) == lower)
+            return static_cast<int>(i);
+    }
+    for (const Keyword &keyword : keywords) {
+        if (lower == keyword.word)
+            return keyword.code;
+    }
+    return std::nullopt;
+}
+
+template <size_t N>
+std::string NamesHelp(const std::vector<std::string> &listTexts, const Keyword (&keywords)[N])
+{
+    std::string help;
+    for (size_t code = 0; code < listTexts.size(); ++code) {
+        std::string line = "  " + std::to_string(code) + "  \"" + listTexts[code] + "\"";
+        for (const Keyword &keyword : keywords) {
+            if (keyword.code == static_cast<int>(code))
+                line += std::string(", ") + keyword.word;
+        }
+        help += line + "\n";
+    }
+    return help;
+}
+
+} // namespace
+
+const std::vector<std::string> &FacilityListTexts()
+{
+    static const std::vector<std::string> texts = {
+        "Kernel",         "User Level",     "Mail System",     "System Daemon",  "Security One",
+        "Syslogd",        "LPR",            "NNTP",            "UUCP",           "Clock Daemon One",
+        "Security Two",   "FTP Daemon",     "NTP",             "Log Audit",      "Log Alert",
+        "Clock Daemon Two", "Local Use Zero", "Local Use One", "Local Use Two",  "Local Use Three",
+        "Local Use Four", "Local Use Five", "Local Use Six",   "Local Use Seven",
+    };
+    return texts;
+}
+
+const std::vector<std::string> &SeverityListTexts()
+{
+    static const std::vector<std::string> texts = {
+        "Emergency", "Alert", "Critical", "Error", "Warning", "Notice", "Informational", "Debug",
+    };
+    return texts;
+}
+
+std::optional<TIdSyslogFacility> FacilityFromName(std::string_view name)
+{
+    const auto code = CodeOf(name, FacilityListTexts(), kFacilityKeywords);
+    if (!code)
+        return std::nullopt;
+    return FacilityFromNumber(static_cast<uint16_t>(*code));
+}
+
+std::optional<TIdSyslogSeverity> SeverityFromName(std::string_view name)
+{
+    const auto code = CodeOf(name, SeverityListTexts(), kSeverityKeywords);
+    if (!code)
+        return std::nullopt;
+    return SeverityFromNumber(static_cast<uint16_t>(*code));
+}
+
+std::string FacilityNamesHelp()
+{
+    return NamesHelp(FacilityListTexts(), kFacilityKeywords);
+}
+
+std::string SeverityNamesHelp()
+{
+    return NamesHelp(SeverityListTexts(), kSeverityKeywords);
+}

@@ -1,0 +1,52 @@
+// send: one datagram per message through the syslog client.
+
+#include "cli/Commands.h"
+#include "cli/MessageOptions.h"
+#include "cli/SendRun.h"
+#include "cli/StopSignal.h"
+#include "syslog/IdSysLog.h"
+
+#include <unistd.h>
+
+namespace {
+
+CommandHelp SendHelp()
+{
+    return {"send", "[message...]",
+            "Send one syslog datagram per message over UDP, built and sent by the same code\n"
+            "as the Tidemark window: PRI, local time, this machine's host name, the text.",
+            "Prints a summary on standard output: sent, failed, elapsed time and rate. A\n"
+            "failed send prints the system's message on standard error (a failure that\n"
+            "repeats is printed once and counted); the run goes on with the next send and\n"
+            "the exit status is 1. Ctrl-C stops a long run and still prints the summary.\n"
+            "On a terminal, standard error shows a progress line.\n"
+            "\n"
+                + MessageOptionsHelp()
+                + "\nExamples:\n"
+                  "  tidemark-cli send \"hello collector\"\n"
+                  "  tidemark-cli send --host 127.0.0.1 --port 514 --facility \"Local Use Seven\" "
+                  "--severity err \"disk full\"\n"
+                  "  tidemark-cli send --port '$202' --facility local7 --severity 3 \"same port as 514\"\n"
+                  "  tidemark-cli send --count 1000 --interval 10 \"load test\"\n"
+                  "  tail -F /var/log/app.log | tidemark-cli send --facility local0 --severity info\n"};
+}
+
+} // namespace
+
+int RunSend(const std::vector<std::string> &arguments)
+{
+    CommandLine commandLine(SendHelp());
+    AddMessageOptions(commandLine);
+    if (!commandLine.Parse(arguments))
+        return ExitStatus::kSuccess;
+    const MessageSettings settings = ReadMessageSettings(commandLine);
+
+    TIdSysLog sysLog;
+    sysLog.SetHost(settings.host);
+    sysLog.SetPort(settings.port);
+    InstallStopSignal();
+    SendRun run(sysLog, settings, isatty(STDERR_FILENO) != 0);
+    ForEachMessageText(commandLine.Positional(), [&](const std::string &text) { return run.SendText(text); });
+    run.PrintSummary();
+    return run.ExitStatus();
+}

@@ -1,0 +1,135 @@
+#include "cli/SendRun.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Output.h"
+#include "cli/StopSignal.h"
+#include "syslog/IdSysLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr auto kProgressPeriod = std::chrono::milliseconds(250);
+constexpr auto kLongestSleep = std::chrono::milliseconds(100);
+// Looking at the clock for the progress line only every so many sends keeps
+// it out of the fast path.
+constexpr uint64_t kProgressCheckEvery = 256;
+
+} // namespace
+
+SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showProgress)
+    : sysLog_(sysLog), settings_(settings), showProgress_(showProgress), start_(Clock::now()),
+      nextSend_(start_), nextProgress_(start_ + kProgressPeriod)
+{
+}
+
+bool SendRun::SendText(const std::string &text)
+{
+    // With --hostname or --timestamp the message is ours, built once and
+    // sent as it is; otherwise the client builds each one as the window's do.
+    std::unique_ptr<TIdSysLogMessage> ownMessage;
+    if (settings_.NeedsOwnMessage()) {
+        try {
+            ownMessage = BuildMessage(settings_, text);
+        } catch (const Exception &error) {
+            failed_ += static_cast<uint64_t>(settings_.count);
+            ReportFailure(error.Message());
+            return true;
+        }
+    }
+    for (int32_t i = 0; i < settings_.count; ++i) {
+        if (!WaitForNextSend())
+            return false;
+        SendOnce(text, ownMessage.get());
+    }
+    return !StopRequested();
+}
+
+void SendRun::SendOnce(const std::string &text, TIdSysLogMessage *ownMessage)
+{
+    ++attempts_;
+    try {
+        if (ownMessage)
+            sysLog_.SendLogMessage(*ownMessage, !settings_.timestamp.has_value());
+        else
+            sysLog_.SendLogText(text, settings_.facility, settings_.severity);
+        ++sent_;
+    } catch (const Exception &error) {
+        ++failed_;
+        ReportFailure(error.Message());
+    }
+    if (showProgress_ && attempts_ % kProgressCheckEvery == 0)
+        ShowProgress(false);
+}
+
+bool SendRun::WaitForNextSend()
+{
+    if (StopRequested())
+        return false;
+    if (settings_.interval == 0)
+        return true;
+    if (attempts_ > 0) {
+        // A send that took longer than the interval delays the next one; the
+        // lost time is not made up with a burst.
+        nextSend_ = std::max(nextSend_ + std::chrono::milliseconds(settings_.interval), Clock::now());
+        for (auto now = Clock::now(); now < nextSend_; now = Clock::now()) {
+            std::this_thread::sleep_for(std::min<Clock::duration>(nextSend_ - now, kLongestSleep));
+            if (StopRequested())
+                return false;
+            if (showProgress_)
+                ShowProgress(false);
+        }
+    }
+    return true;
+}
+
+void SendRun::ReportFailure(const std::string &message)
+{
+    // A collector that is down fails every send the same way: the first
+    // report says why, the summary says how often.
+    if (message == lastError_)
+        return;
+    lastError_ = message;
+    ClearProgress();
+    ReportError(message);
+}
+
+void SendRun::ShowProgress(bool force)
+{
+    const auto now = Clock::now();
+    if (!force && now < nextProgress_)
+        return;
+    nextProgress_ = now + kProgressPeriod;
+    char line[128];
+    std::snprintf(line, sizeof line, "\rsent %llu, failed %llu\033[K", static_cast<unsigned long long>(sent_),
+                  static_cast<unsigned long long>(failed_));
+    WriteErr(line);
+    std::fflush(stderr);
+    progressShown_ = true;
+}
+
+void SendRun::ClearProgress()
+{
+    if (!progressShown_)
+        return;
+    WriteErr("\r\033[K");
+    progressShown_ = false;
+}
+
+void SendRun::PrintSummary()
+{
+    ClearProgress();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    const double rate = elapsed > 0 ? static_cast<double>(sent_) / elapsed : 0.0;
+    char line[160];
+    std::snprintf(line, sizeof line, "sent %llu, failed %llu, elapsed %.3f s, rate %.0f/s\n",
+                  static_cast<unsigned long long>(sent_), static_cast<unsigned long long>(failed_), elapsed, rate);
+    WriteOut(line);
+}
+
+int SendRun::ExitStatus() const
+{
+    return failed_ == 0 ? ExitStatus::kSuccess : ExitStatus::kFailure;
+}

@@ -1,0 +1,80 @@
+// tidemark-cli: the terminal companion of the Tidemark window. It builds,
+// sends, shows and receives the same syslog datagrams, with the same code.
+
+#include "base/Exceptions.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+
+#include <QCoreApplication>
+
+#include <map>
+
+namespace {
+
+constexpr const char *kVersion = "tidemark-cli 2.0.0";
+
+const std::string kOverview =
+    "Usage: tidemark-cli <command> [options] [arguments]\n"
+    "\n"
+    "Compose, send, show and receive BSD syslog (RFC 3164) datagrams over UDP,\n"
+    "exactly as the Tidemark window builds them.\n"
+    "\n"
+    "Commands:\n"
+    "  send     send one datagram per message to a collector\n"
+    "  encode   print the datagram send would put on the wire, without sending\n"
+    "  decode   decode datagrams given as text or hexadecimal into JSON lines\n"
+    "  listen   receive datagrams on a local address and print them as JSON lines\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Show this help and exit; 'tidemark-cli <command> --help'\n"
+    "                 shows a command's options and examples.\n"
+    "  -v, --version  Show the version and exit.\n"
+    "\n"
+    "Exit status: 0 success, 1 a failed send (or another failure at run time),\n"
+    "2 bad usage. Errors are written to standard error.\n"
+    "\n"
+    "Examples:\n"
+    "  tidemark-cli send --host 127.0.0.1 --port 514 --facility local7 \"backup done\"\n"
+    "  tidemark-cli listen --bind 127.0.0.1 --port 5514 --count 1 --timeout 10\n";
+
+using Command = int (*)(const std::vector<std::string> &);
+
+int Run(const std::vector<std::string> &arguments)
+{
+    static const std::map<std::string, Command> commands = {
+        {"send", RunSend}, {"encode", RunEncode}, {"decode", RunDecode}, {"listen", RunListen}};
+    if (arguments.empty())
+        throw UsageError("a command is missing: send, encode, decode or listen");
+    const std::string &first = arguments.front();
+    if (first == "-h" || first == "--help" || first == "help") {
+        WriteOut(kOverview);
+        return ExitStatus::kSuccess;
+    }
+    if (first == "-v" || first == "--version") {
+        WriteOut(std::string(kVersion) + "\n");
+        return ExitStatus::kSuccess;
+    }
+    const auto command = commands.find(first);
+    if (command == commands.end())
+        throw UsageError("unknown command '" + first + "'");
+    return command->second(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setApplicationName("tidemark-cli");
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    try {
+        return Run(arguments);
+    } catch (const UsageError &error) {
+        ReportError(error.what());
+        WriteErr("Try 'tidemark-cli --help' or 'tidemark-cli <command> --help'.\n");
+        return ExitStatus::kUsage;
+    } catch (const Exception &error) {
+        ReportError(error.Message());
+        return ExitStatus::kFailure;
+    }
+}
