@@ -1,14 +1,140 @@
 #include "net/IdStack.h"
 
+#include "net/IdAddressText.h"
+#include "net/IdException.h"
+#include "net/IdStackLinux.h"
+
+#include <mutex>
+#include <strings.h>
 #include <unistd.h>
 
+// ---- TIdStack -----------------------------------------------------------------
+
+std::string TIdStack::LookupHost(const std::string &host, TIdIPVersion ipVersion)
+{
+    if (ipVersion == Id_IPv6) {
+        std::string canonical = CanonicalIPv6Text(host);
+        return canonical.empty() ? QueryHostAddress(host, Id_IPv6) : canonical;
+    }
+    if (ipVersion != Id_IPv4)
+        return QueryHostAddress(host, ipVersion); // raises the unsupported version
+    if (strcasecmp(host.c_str(), "LOCALHOST") == 0 && host.size() == 9)
+        return "127.0.0.1";
+    if (IsIPv4Text(host))
+        return host;
+    return QueryHostAddress(host, Id_IPv4);
+}
+
+bool TIdStack::IsIPv4Text(std::string_view text) const
+{
+    return ::IsIPv4Text(text);
+}
+
+std::string TIdStack::CanonicalIPv6Text(std::string_view text) const
+{
+    return ::CanonicalIPv6Text(text);
+}
+
+TIdBytes TIdStack::ParseAddressText(std::string_view text, TIdIPVersion ipVersion) const
+{
+    return ::ParseAddressText(text, ipVersion);
+}
+
+std::string TIdStack::FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion) const
+{
+    return ::FormatAddressText(address, ipVersion);
+}
+
+// ---- the shared stack -------------------------------------------------------------
+
 namespace {
+
+struct SharedStackState {
+    std::mutex lock; // StackLock
+    TIdStackClass stackClass = [] { return std::unique_ptr<TIdStack>(new TIdStackLinux); };
+    std::unique_ptr<TIdStack> stack;
+    int32_t usageCount = 0;
+};
+
+SharedStackState &shared()
+{
+    static SharedStackState state;
+    return state;
+}
+
+std::unique_ptr<TIdStack> createStackUnlocked(const TIdStackClass &stackClass)
+{
+    if (!stackClass)
+        throw EIdException("Stack Class is undefined.");
+    std::unique_ptr<TIdStack> stack = stackClass();
+    stack->SetLocalHostName(stack->QueryLocalHostName());
+    return stack;
+}
+
 std::function<std::string()> &hostNameQueryOverride()
 {
     static std::function<std::string()> query;
     return query;
 }
+
 } // namespace
+
+TIdStackClass SetDefaultStackClass(TIdStackClass stackClass)
+{
+    std::lock_guard guard(shared().lock);
+    std::swap(shared().stackClass, stackClass);
+    return stackClass;
+}
+
+std::unique_ptr<TIdStack> CreateStackInstance()
+{
+    TIdStackClass stackClass;
+    {
+        std::lock_guard guard(shared().lock);
+        stackClass = shared().stackClass;
+    }
+    return createStackUnlocked(stackClass);
+}
+
+void AcquireStack()
+{
+    auto &state = shared();
+    std::lock_guard guard(state.lock);
+    if (state.usageCount == 0) {
+        if (!state.stackClass)
+            throw EIdException("Stack Class is undefined.");
+        if (state.stack)
+            throw EIdException("Stack already created.");
+        state.stack = createStackUnlocked(state.stackClass);
+    }
+    // Counted only once the stack exists, so a failed creation leaves no
+    // user behind that would never release.
+    ++state.usageCount;
+}
+
+void ReleaseStack()
+{
+    auto &state = shared();
+    std::lock_guard guard(state.lock);
+    if (state.usageCount == 0)
+        return;
+    if (--state.usageCount == 0)
+        state.stack.reset();
+}
+
+TIdStack *SharedStack()
+{
+    std::lock_guard guard(shared().lock);
+    return shared().stack.get();
+}
+
+int32_t StackUsageCount()
+{
+    std::lock_guard guard(shared().lock);
+    return shared().usageCount;
+}
+
+// ---- the local host name -------------------------------------------------------------
 
 std::string QueryLocalHostName()
 {
@@ -16,13 +142,25 @@ std::string QueryLocalHostName()
         return query();
     char buffer[250] = {};
     gethostname(buffer, sizeof buffer);
+    // A name that filled the buffer may lack its terminator.
     buffer[sizeof buffer - 1] = '\0';
     return buffer;
 }
 
 std::string HostNameForNewSyslogMessage()
 {
-    return QueryLocalHostName();
+    auto &state = shared();
+    std::lock_guard guard(state.lock);
+    if (state.stack)
+        return state.stack->LocalHostName();
+    // A temporary stack stands in as the shared one for the moment of the
+    // query and is freed again on every path; the usage count stays as it is.
+    state.stack = createStackUnlocked(state.stackClass);
+    struct Restore {
+        SharedStackState &state;
+        ~Restore() { state.stack.reset(); }
+    } restore{state};
+    return state.stack->LocalHostName();
 }
 
 void SetHostNameQueryForTesting(std::function<std::string()> query)

@@ -1,0 +1,227 @@
+#include "net/IdAddressText.h"
+
+#include "base/Exceptions.h"
+#include "base/IntConvert.h"
+#include "net/IdException.h"
+#include "net/IdSocketError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Splits off the text before the next dot, or the whole rest when no dot is
+// left, and advances rest past it.
+std::string_view takeDottedPart(std::string_view &rest)
+{
+    const auto dot = rest.find('.');
+    std::string_view part = rest.substr(0, dot);
+    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    return part;
+}
+
+std::string_view trimControls(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<uint32_t> parseHexGroup(std::string_view group)
+{
+    if (group.empty())
+        return std::nullopt;
+    uint32_t value = 0;
+    for (char c : group) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + static_cast<uint32_t>(digit);
+        if (value > 0xFFFF)
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<uint32_t> parseTailByte(std::string_view part)
+{
+    if (part.empty() || part.size() > 3)
+        return std::nullopt;
+    uint32_t value = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return value <= 255 ? std::optional<uint32_t>(value) : std::nullopt;
+}
+
+// The two 16-bit groups of a dotted IPv4 tail such as 192.168.1.2.
+std::optional<std::vector<uint32_t>> parseIPv4Tail(std::string_view tail)
+{
+    if (std::count(tail.begin(), tail.end(), '.') != 3)
+        return std::nullopt;
+    uint32_t bytes[4];
+    for (auto &byte : bytes) {
+        const auto value = parseTailByte(takeDottedPart(tail));
+        if (!value)
+            return std::nullopt;
+        byte = *value;
+    }
+    return std::vector<uint32_t>{bytes[0] << 8 | bytes[1], bytes[2] << 8 | bytes[3]};
+}
+
+// The eight groups of an IPv6 text, or nothing when it is not one.
+std::optional<std::vector<uint32_t>> parseIPv6Groups(std::string_view input)
+{
+    if (input.empty())
+        return std::nullopt;
+    const auto colons = std::count(input.begin(), input.end(), ':');
+    const auto firstDot = input.find('.');
+    const bool hasTail = firstDot != std::string_view::npos;
+    if (colons < 2 || colons > (hasTail ? 6 : 7))
+        return std::nullopt;
+    if (hasTail && firstDot < input.rfind(':'))
+        return std::nullopt;
+
+    std::string text(input);
+    if (text.front() == ':')
+        text.insert(text.begin(), '0');
+    if (text.back() == ':')
+        text.push_back('0');
+
+    std::vector<std::string_view> tokens;
+    std::string_view rest = text;
+    for (;;) {
+        const auto colon = rest.find(':');
+        tokens.push_back(rest.substr(0, colon));
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+
+    std::vector<uint32_t> groups;
+    std::optional<size_t> gapAt;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view token = tokens[i];
+        if (token.empty()) {
+            if (gapAt)
+                return std::nullopt; // a second "::"
+            gapAt = groups.size();
+        } else if (hasTail && i + 1 == tokens.size()) {
+            const auto tail = parseIPv4Tail(token);
+            if (!tail)
+                return std::nullopt;
+            groups.insert(groups.end(), tail->begin(), tail->end());
+        } else {
+            const auto group = parseHexGroup(token);
+            if (!group)
+                return std::nullopt;
+            groups.push_back(*group);
+        }
+    }
+    if (gapAt) {
+        if (groups.size() > 7)
+            return std::nullopt;
+        groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(*gapAt), 8 - groups.size(), 0);
+    }
+    if (groups.size() != 8)
+        return std::nullopt;
+    return groups;
+}
+
+std::string hexGroup(uint32_t value, int width)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%0*X", width, value);
+    return buffer;
+}
+
+TIdBytes parseIPv4(std::string_view text)
+{
+    TIdBytes address(4);
+    std::string_view rest = text;
+    for (auto &byte : address) {
+        const int32_t value = StrToInt(trimControls(takeDottedPart(rest)));
+        if (value < 0 || value > 255)
+            throw ERangeError();
+        byte = static_cast<uint8_t>(value);
+    }
+    return address;
+}
+
+TIdBytes parseIPv6(std::string_view text)
+{
+    const auto groups = parseIPv6Groups(text);
+    if (!groups)
+        throw EIdInvalidIPv6Address(std::string(text));
+    TIdBytes address;
+    for (uint32_t group : *groups) {
+        address.push_back(static_cast<uint8_t>(group >> 8));
+        address.push_back(static_cast<uint8_t>(group & 0xFF));
+    }
+    return address;
+}
+
+} // namespace
+
+bool IsIPv4Text(std::string_view text)
+{
+    std::string_view rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const int32_t value = TryStrToInt(trimControls(takeDottedPart(rest))).value_or(-1);
+        if (value < 0 || value > 255)
+            return false;
+    }
+    return rest.empty();
+}
+
+TIdBytes ParseAddressText(std::string_view text, TIdIPVersion ipVersion)
+{
+    switch (ipVersion) {
+    case Id_IPv4: return parseIPv4(text);
+    case Id_IPv6: return parseIPv6(text);
+    }
+    RaiseIPVersionUnsupported();
+}
+
+std::string FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion)
+{
+    std::string text;
+    switch (ipVersion) {
+    case Id_IPv4:
+        for (int i = 0; i < 4; ++i)
+            text += (i ? "." : "") + std::to_string(address[i]);
+        return text;
+    case Id_IPv6:
+        for (int i = 0; i < 8; ++i)
+            text += (i ? ":" : "") + hexGroup(static_cast<uint32_t>(address[2 * i] << 8 | address[2 * i + 1]), 1);
+        return text;
+    }
+    RaiseIPVersionUnsupported();
+}
+
+std::string CanonicalIPv6Text(std::string_view text)
+{
+    const auto groups = parseIPv6Groups(text);
+    if (!groups)
+        return {};
+    const bool hasTail = text.find('.') != std::string_view::npos;
+    std::string canonical;
+    for (size_t i = 0; i < groups->size(); ++i) {
+        // A dotted IPv4 tail becomes the last two groups, written with four digits.
+        const int width = hasTail && i >= 6 ? 4 : 1;
+        canonical += (i ? ":" : "") + hexGroup((*groups)[i], width);
+    }
+    return canonical;
+}

@@ -1,0 +1,202 @@
+#include "net/IdStackBSDBase.h"
+
+#include "base/Exceptions.h"
+#include "net/IdException.h"
+#include "net/IdSocketError.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+int addressFamily(TIdIPVersion ipVersion)
+{
+    switch (ipVersion) {
+    case Id_IPv4: return AF_INET;
+    case Id_IPv6: return AF_INET6;
+    }
+    RaiseIPVersionUnsupported();
+}
+
+// A socket address of either family, with the size the calls are given.
+struct SocketAddress {
+    sockaddr_storage storage{};
+    unsigned length = 0;
+
+    const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&storage); }
+};
+
+// Builds the address for address text and port. An empty text means any
+// address when emptyMeansAny is set. The port is checked after the address,
+// compared as unsigned so that negative ports fail as well.
+SocketAddress makeSocketAddress(const TIdStack &stack, const std::string &address, int32_t port, TIdIPVersion ipVersion, bool emptyMeansAny)
+{
+    SocketAddress result;
+    const int family = addressFamily(ipVersion);
+    TIdBytes bytes;
+    if (!(emptyMeansAny && address.empty()))
+        bytes = stack.ParseAddressText(address, ipVersion);
+    if (static_cast<uint32_t>(port) > static_cast<uint32_t>(IdPortMax))
+        throw ERangeError();
+    if (family == AF_INET) {
+        auto *in = reinterpret_cast<sockaddr_in *>(&result.storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(static_cast<uint16_t>(port));
+        if (!bytes.empty())
+            std::memcpy(&in->sin_addr, bytes.data(), 4);
+        result.length = sizeof(sockaddr_in);
+    } else {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&result.storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(static_cast<uint16_t>(port));
+        if (!bytes.empty())
+            std::memcpy(&in6->sin6_addr, bytes.data(), 16);
+        result.length = sizeof(sockaddr_in6);
+    }
+    return result;
+}
+
+TIdSocketAddress readSocketAddress(const TIdStack &stack, const sockaddr_storage &storage)
+{
+    if (storage.ss_family == AF_INET) {
+        const auto &in = reinterpret_cast<const sockaddr_in &>(storage);
+        return {stack.FormatAddressText(reinterpret_cast<const uint8_t *>(&in.sin_addr), Id_IPv4), ntohs(in.sin_port)};
+    }
+    if (storage.ss_family == AF_INET6) {
+        const auto &in6 = reinterpret_cast<const sockaddr_in6 &>(storage);
+        return {stack.FormatAddressText(reinterpret_cast<const uint8_t *>(&in6.sin6_addr), Id_IPv6), ntohs(in6.sin6_port)};
+    }
+    RaiseIPVersionUnsupported();
+}
+
+int32_t checkedCount(long result)
+{
+    if (result == -1)
+        RaiseLastSocketErrorCode();
+    return static_cast<int32_t>(result);
+}
+
+} // namespace
+
+std::string TIdStackBSDBase::QueryHostAddress(const std::string &name, TIdIPVersion ipVersion)
+{
+    const int family = addressFamily(ipVersion);
+    addrinfo hints{};
+    hints.ai_family = family;
+    hints.ai_socktype = family == AF_INET6 ? SOCK_STREAM : SOCK_DGRAM;
+    addrinfo *found = nullptr;
+    errno = 0;
+    const int result = WSGetAddrInfo(name.c_str(), &hints, &found);
+    if (result != 0)
+        RaiseSocketErrorCode(ResolverErrorToSocketError(result));
+
+    // The list is released on every path, also when formatting raises.
+    struct Release {
+        TIdStackBSDBase *stack;
+        addrinfo *list;
+        ~Release() { stack->WSFreeAddrInfo(list); }
+    } release{this, found};
+    for (const addrinfo *entry = found; entry; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET)
+            return FormatAddressText(reinterpret_cast<const uint8_t *>(&reinterpret_cast<const sockaddr_in *>(entry->ai_addr)->sin_addr), Id_IPv4);
+        if (entry->ai_family == AF_INET6)
+            return FormatAddressText(reinterpret_cast<const uint8_t *>(&reinterpret_cast<const sockaddr_in6 *>(entry->ai_addr)->sin6_addr), Id_IPv6);
+    }
+    RaiseSocketErrorCode(IdSocketError::NoData);
+}
+
+std::string TIdStackBSDBase::QueryLocalHostName()
+{
+    return ::QueryLocalHostName();
+}
+
+TIdStackSocketHandle TIdStackBSDBase::CreateSocketHandle(int32_t socketType, int32_t protocol, bool /*overlapped*/, TIdIPVersion ipVersion)
+{
+    // Overlapped I/O is a Winsock notion; a plain socket serves on this platform.
+    return CheckSocketResult(WSSocket(addressFamily(ipVersion), socketType, protocol));
+}
+
+void TIdStackBSDBase::CloseSocketHandle(TIdStackSocketHandle socket)
+{
+    WSShutdown(socket, SHUT_WR);
+    WSCloseSocket(socket);
+}
+
+void TIdStackBSDBase::SetIntSocketOption(TIdStackSocketHandle socket, int32_t level, int32_t optionName, int32_t value)
+{
+    CheckSocketResult(WSSetSockOpt(socket, level, optionName, &value, sizeof value));
+}
+
+int32_t TIdStackBSDBase::GetIntSocketOption(TIdStackSocketHandle socket, int32_t level, int32_t optionName)
+{
+    int32_t value = 0;
+    unsigned length = sizeof value;
+    CheckSocketResult(WSGetSockOpt(socket, level, optionName, &value, &length));
+    return value;
+}
+
+void TIdStackBSDBase::BindSocket(TIdStackSocketHandle socket, const std::string &address, TIdIPVersion ipVersion, int32_t port)
+{
+    const SocketAddress local = makeSocketAddress(*this, address, port, ipVersion, true);
+    CheckSocketResult(WSBind(socket, local.get(), local.length));
+}
+
+void TIdStackBSDBase::ConnectSocketTo(TIdStackSocketHandle socket, const std::string &address, TIdIPVersion ipVersion, int32_t port)
+{
+    const SocketAddress peer = makeSocketAddress(*this, address, port, ipVersion, false);
+    CheckSocketResult(WSConnect(socket, peer.get(), peer.length));
+}
+
+TIdSocketAddress TIdStackBSDBase::QuerySocketName(TIdStackSocketHandle socket)
+{
+    sockaddr_storage storage{};
+    unsigned length = sizeof storage;
+    CheckSocketResult(WSGetSockName(socket, reinterpret_cast<sockaddr *>(&storage), &length));
+    return readSocketAddress(*this, storage);
+}
+
+TIdSocketAddress TIdStackBSDBase::QueryPeerName(TIdStackSocketHandle socket)
+{
+    sockaddr_storage storage{};
+    unsigned length = sizeof storage;
+    CheckSocketResult(WSGetPeerName(socket, reinterpret_cast<sockaddr *>(&storage), &length));
+    return readSocketAddress(*this, storage);
+}
+
+int32_t TIdStackBSDBase::SendToAddress(TIdStackSocketHandle socket, const TIdBytes &bytes, int32_t flags, const std::string &address, int32_t port, TIdIPVersion ipVersion)
+{
+    const SocketAddress destination = makeSocketAddress(*this, address, port, ipVersion, false);
+    const long sent = WSSendTo(socket, bytes.data(), bytes.size(), flags, destination.get(), destination.length);
+    if (sent == -1) {
+        const int32_t code = LastSocketErrorCode();
+        if (code == IdSocketError::MessageTooLong)
+            throw EIdPackageSizeTooBig();
+        RaiseSocketErrorCode(code);
+    }
+    if (static_cast<size_t>(sent) != bytes.size())
+        throw EIdNotAllBytesSent();
+    return static_cast<int32_t>(bytes.size());
+}
+
+int32_t TIdStackBSDBase::Send(TIdStackSocketHandle socket, const uint8_t *data, int32_t size, int32_t flags)
+{
+    return checkedCount(WSSend(socket, data, static_cast<size_t>(size), flags));
+}
+
+int32_t TIdStackBSDBase::Receive(TIdStackSocketHandle socket, uint8_t *buffer, int32_t size, int32_t flags)
+{
+    return checkedCount(WSRecv(socket, buffer, static_cast<size_t>(size), flags));
+}
+
+int32_t TIdStackBSDBase::ReceiveFrom(TIdStackSocketHandle socket, uint8_t *buffer, int32_t size, int32_t flags, TIdSocketAddress &sender, TIdIPVersion ipVersion)
+{
+    sockaddr_storage storage{};
+    unsigned length = ipVersion == Id_IPv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    const int32_t count = checkedCount(WSRecvFrom(socket, buffer, static_cast<size_t>(size), flags, reinterpret_cast<sockaddr *>(&storage), &length));
+    sender = readSocketAddress(*this, storage);
+    return count;
+}
