@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Soak run of the auto-sender: builds the Release harness and runs the real
+# main window at a 1 ms interval for 60 seconds against a loopback receiver
+# on a port it picks itself, with a key press injected once a second.
+#
+#   bench/autosender-soak.sh [seconds] [interval-ms]
+#
+# Goals: at least 900 datagrams a second; rows in the list equal to the
+# datagrams received; largest key-press delay under 100 ms; resident memory
+# growth under 1 KiB per row. Exits non-zero when a goal is missed.
+# Runs under Xvfb (a real X server, real painting) when xvfb-run is present,
+# otherwise on Qt's offscreen platform. BUILD_DIR overrides the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+interval=${2:-1}
+build=${BUILD_DIR:-build-about-rel}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIDEMARK_TESTS=OFF -DTIDEMARK_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j2 --target autosender_soak >/dev/null
+
+harness=("$build/bench/autosender_soak" --seconds "$seconds" --interval-ms "$interval")
+if command -v xvfb-run >/dev/null; then
+  echo "platform                 xcb under Xvfb"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "${harness[@]}"
+else
+  echo "platform                 offscreen"
+  QT_QPA_PLATFORM=offscreen exec "${harness[@]}"
+fi
