@@ -1,0 +1,14 @@
+#include "app/Dodora98.h"
+
+#include "app/Resources.h"
+
+TDodora98Form *Dodora98Form = nullptr;
+
+TDodora98Form::TDodora98Form(QWidget *parent) : QWidget(parent)
+{
+    EnsureResources();
+    setupUi(this);
+    // A title bar, but no system menu and so no buttons on it.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QString());
+}

@@ -1,0 +1,74 @@
+#include "app/StartUp.h"
+
+#include "app/Dodora98.h"
+#include "app/LifecycleTrace.h"
+#include "app/sender.h"
+#include "base/Exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <memory>
+
+namespace StartUp {
+
+namespace {
+const char kApplicationTitle[] = "Orlin Tidemark";
+
+std::unique_ptr<TFormSender> CreateMainWindow(QString &failure)
+{
+    try {
+        return std::make_unique<TFormSender>();
+    } catch (const Exception &error) {
+        failure = QString::fromLocal8Bit(error.Message().data(), qsizetype(error.Message().size()));
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    return nullptr;
+}
+} // namespace
+
+void ShowSplash(unsigned long milliseconds)
+{
+    auto *splash = new TDodora98Form();
+    Dodora98Form = splash;
+    ShowCentred(splash);
+    // Let the window system map and expose the window, then paint it now, so
+    // the whole picture is on screen before the thread goes to sleep.
+    QApplication::processEvents();
+    splash->repaint();
+    QApplication::processEvents();
+    LifecycleTrace::Note("splash shown");
+
+    QThread::msleep(milliseconds);
+
+    splash->hide();
+    LifecycleTrace::Note("splash hidden");
+    delete splash;
+    Dodora98Form = nullptr;
+}
+
+int Run(QApplication &app)
+{
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    LifecycleTrace::Note("started");
+
+    QString failure;
+    std::unique_ptr<TFormSender> mainWindow = CreateMainWindow(failure);
+    if (!mainWindow) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), failure);
+        return 1;
+    }
+    FormSender = mainWindow.get();
+    LifecycleTrace::WatchFirstShow(mainWindow.get(), "main shown");
+
+    ShowSplash();
+
+    ShowCentred(mainWindow.get());
+    const int code = app.exec();
+    FormSender = nullptr;
+    return code;
+}
+
+} // namespace StartUp

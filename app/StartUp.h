@@ -1,0 +1,23 @@
+#pragma once
+// The program's start-up sequence: the application titled "Orlin Tidemark",
+// the main window created first (its components and the syslog client's
+// socket with it), the splash window shown and painted, five seconds of
+// sleep with no event processing, the splash hidden and destroyed, then the
+// event loop with the main window shown centred.
+
+class QApplication;
+
+namespace StartUp {
+
+inline constexpr unsigned long kSplashMilliseconds = 5000;
+
+// Runs the whole sequence and the event loop; returns the exit code. A
+// failure while the main window is created shows its message in a message
+// box and returns 1.
+int Run(QApplication &app);
+
+// Shows the splash window, paints it completely and keeps it on screen for
+// `milliseconds` while the thread sleeps, then hides and destroys it.
+void ShowSplash(unsigned long milliseconds = kSplashMilliseconds);
+
+} // namespace StartUp

@@ -1,0 +1,45 @@
+#include "app/SyslogNames.h"
+
+const std::array<std::string_view, 24> kFacilityNames = {
+    "Kernel",           "User Level",     "Mail System",     "System Daemon",
+    "Security One",     "Syslogd",        "LPR",             "NNTP",
+    "UUCP",             "Clock Daemon One", "Security Two",  "FTP Daemon",
+    "NTP",              "Log Audit",      "Log Alert",       "Clock Daemon Two",
+    "Local Use Zero",   "Local Use One",  "Local Use Two",   "Local Use Three",
+    "Local Use Four",   "Local Use Five", "Local Use Six",   "Local Use Seven",
+};
+
+const std::array<std::string_view, 8> kSeverityNames = {
+    "Emergency", "Alert", "Critical", "Error", "Warning", "Notice", "Informational", "Debug",
+};
+
+// "User Level" and "Mail System" stand above "Kernel" in the list.
+const std::array<std::string_view, 24> kFacilityListOrder = {
+    "User Level",       "Mail System",    "Kernel",          "System Daemon",
+    "Security One",     "Syslogd",        "LPR",             "NNTP",
+    "UUCP",             "Clock Daemon One", "Security Two",  "FTP Daemon",
+    "NTP",              "Log Audit",      "Log Alert",       "Clock Daemon Two",
+    "Local Use Zero",   "Local Use One",  "Local Use Two",   "Local Use Three",
+    "Local Use Four",   "Local Use Five", "Local Use Six",   "Local Use Seven",
+};
+
+namespace {
+template <size_t N>
+int CodeOf(const std::array<std::string_view, N> &names, const std::string &text, int fallback)
+{
+    for (size_t code = 0; code < N; ++code)
+        if (names[code] == text)
+            return int(code);
+    return fallback;
+}
+} // namespace
+
+int FacilityCodeFromText(const std::string &text) noexcept
+{
+    return CodeOf(kFacilityNames, text, 0);
+}
+
+int SeverityCodeFromText(const std::string &text) noexcept
+{
+    return CodeOf(kSeverityNames, text, 7);
+}

@@ -1,0 +1,239 @@
+#include "app/sender.h"
+
+#include "app/Animate.h"
+#include "app/Resources.h"
+#include "app/RowText.h"
+#include "app/SentListSort.h"
+#include "app/SyslogNames.h"
+#include "app/Timer.h"
+#include "base/Clock.h"
+#include "base/ComponentStore.h"
+#include "base/Exceptions.h"
+#include "base/IntConvert.h"
+#include "syslog/IdSysLog.h"
+#include "syslog/IdSysLogMessage.h"
+
+#include <QScreen>
+
+TFormSender *FormSender = nullptr;
+
+namespace {
+const QColor kStripeColour(183, 183, 255);
+constexpr int kWindowFontPixels = 11;
+constexpr int kMenuFontPixels = 12;
+constexpr int kSendReceiveTimeout = 5000;
+
+std::string To8Bit(const QString &text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+} // namespace
+
+TFormSender::TFormSender(QWidget *parent) : QMainWindow(parent)
+{
+    EnsureResources();
+    IdSysLog = new TIdSysLog(this);
+    IdSysLog->SetName("IdSysLog");
+    Timer = new TTimer(this);
+    Timer->SetName("Timer");
+    IdSysLogMessage = new TIdSysLogMessage(this);
+    IdSysLogMessage->SetName("IdSysLogMessage");
+
+    setupUi(this);
+    SetUpFonts();
+    SetUpBands();
+    SetUpSentList();
+    SetUpAnimation();
+    LoadStoredComponents();
+    connect(Timer, &TTimer::OnTimer, this, &TFormSender::TimerTimer);
+    FormCreate();
+}
+
+TFormSender::~TFormSender() = default;
+
+void TFormSender::SetUpFonts()
+{
+    QFont windowFont = font();
+    windowFont.setPixelSize(kWindowFontPixels);
+    setFont(windowFont);
+    QFont menuFont = windowFont;
+    menuFont.setPixelSize(kMenuFontPixels);
+    ActionMainMenuBar->setFont(menuFont);
+    MenuSysLog->setFont(menuFont);
+    MenuAbout->setFont(menuFont);
+}
+
+void TFormSender::SetUpBands()
+{
+    ActionMainMenuBar->setFixedHeight(26);
+    QPalette bar = ActionMainMenuBar->palette();
+    bar.setColor(QPalette::Window, QColor(226, 225, 219));
+    ActionMainMenuBar->setPalette(bar);
+    ActionMainMenuBar->setAutoFillBackground(true);
+    TntStatusBar->setFixedHeight(25);
+
+    // The header strip and the auto-sender keep their sizes when the window
+    // grows; the message group and the list take the rest.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({394, 195});
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({242, 224});
+    for (QSplitter *splitter : {Splitter1, Splitter2})
+        splitter->setHandleWidth(3);
+}
+
+void TFormSender::SetUpSentList()
+{
+    sentMessages_ = new SentMessageModel(this);
+    sentMessages_->SetRowImage(ImageActionList.Picture(TImageList::imGlobe));
+    TntListViewSend->setModel(sentMessages_);
+    TntListViewSend->setIconSize(QSize(16, 16));
+    TntListViewSend->Header()->SetImages(&ImageActionList);
+    TntListViewSend->ApplyColumnLayout();
+    TntListViewSend->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    TntListViewSend->RowDelegate()->SetBackgroundHook(
+        [this](int position) { return TntListViewSendCustomDrawItem(position); });
+    connect(TntListViewSend->Header(), &QHeaderView::sectionClicked, this,
+            &TFormSender::TntListViewSendColumnClick);
+}
+
+void TFormSender::SetUpAnimation()
+{
+    Animate->SetFileName(FindClipFile());
+    Animate->SetStartFrame(1);
+    Animate->SetStopFrame(13);
+}
+
+void TFormSender::LoadStoredComponents()
+{
+    ComponentStore::Load(ReadResourceText(QStringLiteral(":/sender.components")), this);
+}
+
+void TFormSender::FormCreate() {}
+
+void TFormSender::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormSender::FormActivate()
+{
+    // The clip is decoration: a missing or broken file leaves the area empty.
+    try {
+        if (!Animate->Playing())
+            Animate->Play();
+    } catch (const Exception &) {
+    }
+}
+
+// ---- send ------------------------------------------------------------------
+
+QString TFormSender::MemoText() const
+{
+    QString text = MemoMsg->toPlainText();
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void TFormSender::SendSysLogMessage()
+{
+    const QString facilityText = ComboBoxFac->currentText();
+    const QString severityText = ComboBoxSev->currentText();
+    const auto facility = TIdSyslogFacility(FacilityCodeFromText(To8Bit(facilityText)));
+    const auto severity = TIdSyslogSeverity(SeverityCodeFromText(To8Bit(severityText)));
+    try {
+        const QString ip = TntEditIP->text();
+        const QString message = MemoText();
+        IdSysLog->SetActive(true);
+        IdSysLog->SetHost(To8Bit(ip));
+        IdSysLog->SetPort(StrToInt(To8Bit(TntEditPort->text())));
+        IdSysLog->SetReceiveTimeout(kSendReceiveTimeout);
+        IdSysLog->SendLogText(To8Bit(message), facility, severity);
+
+        sentMessages_->InsertAtTop({TimeStampCaption(Clock::Now()), {ip, message, facilityText, severityText}});
+        TntStatusBar->SetPanelText(0, QStringLiteral("SysLog message sent."));
+    } catch (const Exception &error) {
+        TntStatusBar->SetPanelText(0, QStringLiteral("Sending SysLog Error : ") +
+                                          QString::fromLocal8Bit(error.Message().data(), qsizetype(error.Message().size())));
+    }
+}
+
+void TFormSender::TntButtonSendClick()
+{
+    SendSysLogMessage();
+}
+
+void TFormSender::TimerTimer()
+{
+    SendSysLogMessage();
+}
+
+// ---- sent-message list -----------------------------------------------------
+
+QBrush TFormSender::TntListViewSendCustomDrawItem(int position) const
+{
+    if (position % 2 == 1)
+        return kStripeColour;
+    return TntListViewSend->palette().brush(QPalette::Base);
+}
+
+void TFormSender::TntListViewSendColumnClick(int column)
+{
+    SortSentMessages(*sentMessages_, column - 1);
+    if (column >= 0 && size_t(column) < SortColumnDescending.size())
+        SortColumnDescending[size_t(column)] = !SortColumnDescending[size_t(column)];
+    if (!SortedOnce)
+        return;
+    const int image = LastSortAscending ? TImageList::imUpTriangle : TImageList::imDownTriangle;
+    for (int i = 0; i < sentMessages_->columnCount(); ++i)
+        SetHeaderSortImage(TntListViewSend, i, i == column, image);
+}
+
+void TFormSender::SetHeaderSortImage(TSentListView *list, int column, bool isSortColumn, int imageIndex)
+{
+    const auto format =
+        isSortColumn ? TSentListHeader::Format::TextWithImageRight : TSentListHeader::Format::TextOnly;
+    list->Header()->SetItemFormat(column, format, imageIndex);
+}
+
+void TFormSender::TntListViewSendDblClick()
+{
+    const int position = TntListViewSend->SelectedPosition();
+    if (position < 0)
+        return;
+    const SentMessageRow &row = sentMessages_->Row(position);
+    const QString hint =
+        ChunkHintText(JoinHintText({row.subItems[0], row.subItems[1], row.subItems[2], row.subItems[3]}));
+    TntListViewSend->setToolTip(hint);
+    TntListViewSend->viewport()->setToolTip(hint);
+}
+
+// ---- auto-sender and menu commands -------------------------------------------
+// Their behaviour is added with the auto-sender and the menu commands.
+
+void TFormSender::TntButtonClearClick() {}
+void TFormSender::TntButtonStartClick() {}
+void TFormSender::TntButtonStopClick() {}
+void TFormSender::ActionCloseExecute() {}
+void TFormSender::ActionHelpExecute() {}
+void TFormSender::ActionHomePageExecute() {}
+void TFormSender::ActionFAQPageExecute() {}
+void TFormSender::ActionAboutExecute() {}
+
+// ---- placement ---------------------------------------------------------------
+
+void ShowCentred(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        const int left = std::max(desktop.left(), desktop.left() + (desktop.width() - window->width()) / 2);
+        const int top = std::max(desktop.top(), desktop.top() + (desktop.height() - window->height()) / 2);
+        window->move(left, top);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

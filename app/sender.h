@@ -1,0 +1,82 @@
+#pragma once
+// The main window: destination, facility, severity and message fields, the
+// auto-sender, the list of sent messages, the menu and the status bar. The
+// layout lives in sender.ui and the non-visual components' settings in the
+// stored component text; the handlers below stay short and call into the
+// list model, the sort and the syslog client.
+
+#include "app/ImageList.h"
+#include "app/SentMessageModel.h"
+#include "ui_sender.h"
+
+#include <QMainWindow>
+
+class TIdSysLog;
+class TIdSysLogMessage;
+class TTimer;
+
+class TFormSender : public QMainWindow, public Ui::TFormSender {
+    Q_OBJECT
+public:
+    // Creates the components, reads their stored settings (which opens the
+    // syslog client's socket) and builds the window. Raises the system's
+    // exceptions when that fails.
+    explicit TFormSender(QWidget *parent = nullptr);
+    ~TFormSender() override;
+
+    // Non-visual components, owned by the window.
+    TIdSysLog *IdSysLog = nullptr;
+    TTimer *Timer = nullptr;
+    TIdSysLogMessage *IdSysLogMessage = nullptr;
+    TImageList ImageActionList;
+
+    SentMessageModel *SentMessages() const { return sentMessages_; }
+
+    // Reads the inputs, sends one message and lists it; failures of the
+    // system's exceptions go to the status bar.
+    void SendSysLogMessage();
+
+    // The memo's text with CR LF line breaks, as it is sent and listed.
+    QString MemoText() const;
+
+    // Sets the format and picture of one header item of the list.
+    void SetHeaderSortImage(TSentListView *list, int column, bool isSortColumn, int imageIndex);
+
+public slots:
+    void FormCreate();
+    void FormActivate();
+    void TntButtonSendClick();
+    void TntButtonClearClick();
+    void TntButtonStartClick();
+    void TntButtonStopClick();
+    void TimerTimer();
+    void TntListViewSendColumnClick(int column);
+    void TntListViewSendDblClick();
+    void ActionCloseExecute();
+    void ActionHelpExecute();
+    void ActionHomePageExecute();
+    void ActionFAQPageExecute();
+    void ActionAboutExecute();
+
+public:
+    // Background of the row at `position` (0 at the top).
+    QBrush TntListViewSendCustomDrawItem(int position) const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void SetUpFonts();
+    void SetUpBands();
+    void SetUpSentList();
+    void SetUpAnimation();
+    void LoadStoredComponents();
+
+    SentMessageModel *sentMessages_ = nullptr;
+};
+
+extern TFormSender *FormSender;
+
+// Shows a top-level window centred on the primary screen, its top-left
+// corner never above or left of the desktop's.
+void ShowCentred(QWidget *window);
