@@ -1,0 +1,28 @@
+#pragma once
+// A UDP socket of the test's own on 127.0.0.1, bound to a port the system
+// chooses, that receives datagrams with a bounded wait.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class LoopbackReceiver {
+public:
+    LoopbackReceiver();
+    ~LoopbackReceiver();
+    LoopbackReceiver(const LoopbackReceiver &) = delete;
+    LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
+
+    int32_t Port() const { return port_; }
+
+    struct Datagram {
+        std::string bytes;
+        int32_t senderPort = 0;
+    };
+    // The next datagram, or nothing when none arrives within timeoutMs.
+    std::optional<Datagram> Receive(int timeoutMs = 2000);
+
+private:
+    int socket_ = -1;
+    int32_t port_ = 0;
+};
