@@ -1,0 +1,90 @@
+// listen: receives what send sends, and always stops within its bounds.
+
+#include "tests/cli/CliProcess.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The port from the "listening on 127.0.0.1:PORT" line; empty when none came.
+std::string ListeningPort(RunningCli &listener)
+{
+    const std::string line = listener.WaitForErrLine("listening on ", 10s);
+    const size_t colon = line.rfind(':');
+    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
+}
+
+} // namespace
+
+TEST(CliListen, ReceivesWhatSendSendsAndStopsAtTheCount)
+{
+    RunningCli listener({"listen", "--bind", "127.0.0.1", "--port", "0", "--count", "2", "--timeout", "20"});
+    const std::string port = ListeningPort(listener);
+    ASSERT_FALSE(port.empty());
+
+    const CliResult sent = RunCli({"send", "--port", port, "--hostname", "H", "--facility", "local7"},
+                                  "first\napp[42]: second\n");
+    ASSERT_EQ(sent.exitStatus, 0) << sent.err;
+
+    const CliResult result = listener.Finish();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find("received 2\n"), std::string::npos) << result.err;
+    const size_t firstEnd = result.out.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos);
+    const QJsonObject first = QJsonDocument::fromJson(QByteArray::fromStdString(result.out.substr(0, firstEnd))).object();
+    const QJsonObject second = QJsonDocument::fromJson(QByteArray::fromStdString(result.out.substr(firstEnd + 1))).object();
+    EXPECT_EQ(first["sender"].toString(), "127.0.0.1");
+    EXPECT_EQ(first["pri"].toInt(), 191);
+    EXPECT_EQ(first["hostname"].toString(), "H");
+    EXPECT_EQ(first["msg"].toString(), "first");
+    EXPECT_EQ(second["process"].toString(), "app");
+    EXPECT_EQ(second["pid"].toInt(), 42);
+}
+
+TEST(CliListen, StopsAtTheTimeoutWhenNothingArrives)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult result = RunCli({"listen", "--port", "0", "--timeout", "1"}, {}, 15s);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find("received 0\n"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST(CliListen, StopsAtCtrlCWithItsSummary)
+{
+    RunningCli listener({"listen", "--port", "0", "--timeout", "30"});
+    ASSERT_FALSE(ListeningPort(listener).empty());
+    const auto start = std::chrono::steady_clock::now();
+    listener.Interrupt();
+    const CliResult result = listener.Finish(10s);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find("received 0\n"), std::string::npos) << result.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(CliListen, APortInUseIsAFailure)
+{
+    const int taken = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr *>(&address), &length), 0);
+
+    const CliResult result = RunCli({"listen", "--port", std::to_string(ntohs(address.sin_port)), "--timeout", "1"});
+    close(taken);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("tidemark-cli: "), std::string::npos) << result.err;
+}
