@@ -40,3 +40,12 @@ std::optional<LoopbackReceiver::Datagram> LoopbackReceiver::Receive(int timeoutM
         return std::nullopt;
     return Datagram{std::string(buffer, static_cast<size_t>(count)), ntohs(sender.sin_port)};
 }
+
+void LoopbackReceiver::SendTo(int32_t port, const std::string &bytes)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ::sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&address), sizeof address);
+}

@@ -19,6 +19,9 @@ public:
         std::string bytes;
         int32_t senderPort = 0;
     };
+    // Sends bytes from this socket to port on 127.0.0.1.
+    void SendTo(int32_t port, const std::string &bytes);
+
     // The next datagram, or nothing when none arrives within timeoutMs.
     std::optional<Datagram> Receive(int timeoutMs = 2000);
 
