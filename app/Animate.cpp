@@ -25,6 +25,11 @@ int TAnimate::FrameCount() const
     return movie_ ? movie_->frameCount() : 0;
 }
 
+int TAnimate::CurrentFrame() const
+{
+    return movie_ ? movie_->currentFrameNumber() + 1 : 0;
+}
+
 void TAnimate::Open()
 {
     auto movie = std::make_unique<QMovie>(fileName_);

@@ -25,6 +25,8 @@ public:
     int FrameCount() const;
 
     bool Playing() const { return playing_; }
+    // The frame on show, counted from 1 (0 before the first play).
+    int CurrentFrame() const;
 
     // Opens the clip when needed and plays StartFrame..StopFrame once.
     // Raises Exception when the clip cannot be opened.

@@ -130,6 +130,16 @@ int TSentListView::SelectedPosition() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void TSentListView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    // A click on the empty area below the rows leaves no row selected.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        clearSelection();
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+}
+
 void TSentListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);

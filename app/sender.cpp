@@ -65,6 +65,11 @@ void TFormSender::SetUpFonts()
 
 void TFormSender::SetUpBands()
 {
+    // The lists take any typed text exactly as typed: no completion that
+    // would turn "Info" into "Informational" or "debug" into "Debug".
+    ComboBoxFac->setCompleter(nullptr);
+    ComboBoxSev->setCompleter(nullptr);
+
     ActionMainMenuBar->setFixedHeight(26);
     QPalette bar = ActionMainMenuBar->palette();
     bar.setColor(QPalette::Window, QColor(226, 225, 219));

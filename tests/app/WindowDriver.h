@@ -1,0 +1,144 @@
+#pragma once
+// Drives the main window as a person would: finds fields by the label next
+// to them and buttons by their caption, types with the keyboard and clicks
+// with the mouse. Plus a loopback UDP receiver on a port of its own.
+
+#include "app/SentListSort.h"
+#include "app/sender.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+inline QWidget *FieldByLabel(QWidget *window, const QString &caption)
+{
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->text() == caption && label->buddy())
+            return label->buddy();
+    ADD_FAILURE() << "no field labelled " << caption.toStdString();
+    return nullptr;
+}
+
+inline QPushButton *ButtonByCaption(QWidget *window, const QString &caption)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->text() == caption)
+            return button;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return nullptr;
+}
+
+// Selects the field's whole text and types over it; "\n" presses Return.
+inline void TypeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, lines[i]);
+    }
+}
+
+inline void Click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// A UDP socket bound to 127.0.0.1 on a port the system picks.
+class LoopbackReceiver {
+public:
+    LoopbackReceiver()
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~LoopbackReceiver() { ::close(fd_); }
+    LoopbackReceiver(const LoopbackReceiver &) = delete;
+    LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
+
+    int Port() const { return port_; }
+
+    // The next datagram, or nothing after timeoutMs.
+    std::optional<std::string> Receive(int timeoutMs = 2000)
+    {
+        pollfd waiting{fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, timeoutMs) != 1)
+            return std::nullopt;
+        char buffer[2048];
+        const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (size < 0)
+            return std::nullopt;
+        return std::string(buffer, size_t(size));
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A shown main window with the sort state reset, and a receiver to send to.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSortState();
+        window = std::make_unique<TFormSender>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ResetSortState();
+    }
+
+    static void ResetSortState()
+    {
+        SortColumnDescending.fill(false);
+        LastSortAscending = false;
+        SortedOnce = false;
+    }
+
+    QWidget *Field(const QString &label) { return FieldByLabel(window.get(), label); }
+    QPushButton *Button(const QString &caption) { return ButtonByCaption(window.get(), caption); }
+    QString Status() const { return window->TntStatusBar->PanelText(0); }
+    int Rows() const { return window->SentMessages()->Count(); }
+    QString Cell(int row, int column) const { return window->SentMessages()->Row(row).Cell(column); }
+
+    // Fills the form for a send to the receiver and presses "SysLog Send".
+    void SendToReceiver(const QString &message, const QString &facility = "Syslogd",
+                        const QString &severity = "Debug")
+    {
+        TypeInto(Field("IP"), "127.0.0.1");
+        TypeInto(Field("Port"), QString::number(receiver.Port()));
+        TypeInto(Field("Facility"), facility);
+        TypeInto(Field("Severity"), severity);
+        TypeInto(Field("Message"), message);
+        Click(Button("SysLog Send"));
+    }
+
+    LoopbackReceiver receiver;
+    std::unique_ptr<TFormSender> window;
+};
