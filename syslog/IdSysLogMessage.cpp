@@ -151,6 +151,25 @@ int yearForMonth(int month, TDateTime now) noexcept
     return today.year;
 }
 
+// Whether moment falls in the given calendar year. Encoding asks this for
+// every message, nearly always about the same year, so the bounds of the last
+// year asked about are kept.
+bool IsInYear(TDateTime moment, int year) noexcept
+{
+    // Before 1900 the date-time count runs backwards within a day; ask directly.
+    if (year < 1900 || year >= 9999)
+        return YearOf(moment) == year;
+    thread_local int cachedYear = 0;
+    thread_local TDateTime yearStart = 0;
+    thread_local TDateTime nextYearStart = 0;
+    if (year != cachedYear) {
+        yearStart = EncodeDate(year, 1, 1);
+        nextYearStart = EncodeDate(year + 1, 1, 1);
+        cachedYear = year;
+    }
+    return moment >= yearStart && moment < nextYearStart;
+}
+
 } // namespace
 
 // ---- facility and severity -------------------------------------------------------
@@ -292,13 +311,9 @@ TIdSysLogMessage::TIdSysLogMessage(QObject *owner) : TIdBaseComponent(owner)
 {
     SetPri(kDefaultPri);
     SetHostname(HostNameForNewSyslogMessage());
-    msg_ = new TIdSysLogMsgPart(this);
 }
 
-TIdSysLogMessage::~TIdSysLogMessage()
-{
-    delete msg_;
-}
+TIdSysLogMessage::~TIdSysLogMessage() = default;
 
 void TIdSysLogMessage::SetPri(TIdSyslogPRI pri)
 {
@@ -348,7 +363,7 @@ void TIdSysLogMessage::SetHostname(const std::string &hostname)
 
 void TIdSysLogMessage::SetMsg(const TIdSysLogMsgPart *part)
 {
-    msg_->Assign(part);
+    msg_.Assign(part);
 }
 
 void TIdSysLogMessage::Assign(const TPersistent *source)
@@ -360,46 +375,54 @@ void TIdSysLogMessage::Assign(const TPersistent *source)
     }
     SetPri(other->Pri());
     SetHostname(other->Hostname());
-    msg_->Assign(other->Msg());
+    msg_.Assign(other->Msg());
     timestamp_ = other->Timestamp();
 }
 
 // ---- message: encoding ------------------------------------------------------------
 
-std::string TIdSysLogMessage::HeaderText()
+void TIdSysLogMessage::AppendHeader(std::string &out)
 {
     const TDateTime now = Clock::Now();
-    if (YearOf(now) != YearOf(timestamp_))
+    DateParts date = DecodeDate(timestamp_);
+    if (!IsInYear(now, date.year)) {
         timestamp_ = now;
-    const DateTimeParts parts = DecodeDateTime(timestamp_);
+        date = DecodeDate(now);
+    }
+    const TimeParts time = DecodeTime(timestamp_);
+    out.append(kMonthNames[static_cast<size_t>(std::clamp(date.month, 1, 12) - 1)]);
+    out.push_back(' ');
+    appendTwoDigits(out, date.day, ' ');
+    out.push_back(' ');
+    appendTwoDigits(out, time.hour, '0');
+    out.push_back(':');
+    appendTwoDigits(out, time.minute, '0');
+    out.push_back(':');
+    appendTwoDigits(out, time.second, '0');
+    out.push_back(' ');
+    out.append(hostname_);
+}
 
+std::string TIdSysLogMessage::HeaderText()
+{
     std::string header;
-    header.reserve(16 + hostname_.size());
-    header.append(kMonthNames[static_cast<size_t>(std::clamp(parts.date.month, 1, 12) - 1)]);
-    header.push_back(' ');
-    appendTwoDigits(header, parts.date.day, ' ');
-    header.push_back(' ');
-    appendTwoDigits(header, parts.time.hour, '0');
-    header.push_back(':');
-    appendTwoDigits(header, parts.time.minute, '0');
-    header.push_back(':');
-    appendTwoDigits(header, parts.time.second, '0');
-    header.push_back(' ');
-    header.append(hostname_);
+    header.reserve(kTimestampLength + hostname_.size());
+    AppendHeader(header);
     return header;
 }
 
 std::string TIdSysLogMessage::EncodeText()
 {
-    const std::string header = HeaderText();
-    const std::string &msg = msg_->Text();
+    const std::string &msg = msg_.Text();
+    // "<191>" + "Mmm dd hh:mm:ss " + host + " " + MSG at the longest.
+    const size_t fullLength = 5 + kTimestampLength + hostname_.size() + 1 + msg.size();
 
     std::string text;
-    text.reserve(std::min(kMaxDatagramLength, 7 + header.size() + msg.size()));
+    text.reserve(std::min(kMaxDatagramLength, fullLength));
     text.push_back('<');
     appendDecimal(text, pri_);
     text.push_back('>');
-    text.append(header);
+    AppendHeader(text);
     text.push_back(' ');
     if (text.size() >= kMaxDatagramLength) {
         text.resize(kMaxDatagramLength);
@@ -421,7 +444,9 @@ void TIdSysLogMessage::LoadFromDatagram(const TIdBytes &bytes, const std::string
 {
     senderAddress_ = senderAddress;
     const size_t length = std::min(bytes.size(), kMaxDatagramLength);
-    SetRawText(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+    // Written in place (the RawText write without its copy), then decoded.
+    rawText_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    ParseRawText();
 }
 
 void TIdSysLogMessage::ParseRawText()
@@ -488,9 +513,9 @@ void TIdSysLogMessage::ParseHeaderPart(int &position)
 {
     const int origin = position;
     try {
-        const size_t start = static_cast<size_t>(std::max(position, 1)) - 1;
-        const std::string stamp = start < rawText_.size() ? rawText_.substr(start, kTimestampLength) : std::string();
-        timestamp_ = ParseTimestamp(stamp);
+        const size_t start = std::min(static_cast<size_t>(std::max(position, 1)) - 1, rawText_.size());
+        timestampScratch_.assign(rawText_, start, kTimestampLength);
+        timestamp_ = ParseTimestamp(timestampScratch_);
 
         const size_t hostStart = std::min(start + kTimestampLength, rawText_.size());
         size_t hostEnd = rawText_.find(' ', hostStart);
@@ -499,7 +524,7 @@ void TIdSysLogMessage::ParseHeaderPart(int &position)
         // 0-based index just past the space, or the end of the text.
         const size_t next = std::min(hostEnd + 1, rawText_.size());
         // Stored directly: the text up to a space holds none.
-        hostname_ = rawText_.substr(hostStart, hostEnd - hostStart);
+        hostname_.assign(rawText_, hostStart, hostEnd - hostStart);
         MaskNonAscii(hostname_);
         position = static_cast<int>(std::min<size_t>(next + 1, static_cast<size_t>(INT32_MAX)));
     } catch (const Exception &) {
@@ -512,13 +537,17 @@ void TIdSysLogMessage::ParseHeaderPart(int &position)
 void TIdSysLogMessage::ParseMsgPart(int &position)
 {
     const size_t start = static_cast<size_t>(std::max(position, 1)) - 1;
-    msg_->SetText(start < rawText_.size() ? rawText_.substr(start) : std::string());
+    if (start < rawText_.size())
+        msg_.text_.assign(rawText_, start);
+    else
+        msg_.text_.clear();
     position = static_cast<int>(std::min<size_t>(rawText_.size() + 1, static_cast<size_t>(INT32_MAX)));
 }
 
 TDateTime TIdSysLogMessage::ParseTimestamp(const std::string &text)
 {
-    std::string masked = text;
+    std::string &masked = maskedTimestampScratch_;
+    masked = text;
     MaskNonAscii(masked);
     const auto refuse = [&masked]() { return EInvalidSyslogMessage(FillPlaceholder(kInvalidTimestamp, masked)); };
 

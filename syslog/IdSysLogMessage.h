@@ -137,6 +137,9 @@ public:
     void Assign(const TPersistent *source) override;
 
 private:
+    // Decoding fills the text in place, reusing its storage.
+    friend class TIdSysLogMessage;
+
     // 0-based index of the colon that ends the TAG, or npos when there is no TAG.
     size_t TagEnd() const noexcept;
     void Rebuild(const std::string &process, int32_t pid, const std::string &content);
@@ -179,7 +182,7 @@ public:
     void SetTimestamp(TDateTime timestamp) noexcept { timestamp_ = timestamp; }
 
     // The owned MSG part; writing copies the given part's Text into it.
-    TIdSysLogMsgPart *Msg() const noexcept { return msg_; }
+    TIdSysLogMsgPart *Msg() const noexcept { return const_cast<TIdSysLogMsgPart *>(&msg_); }
     void SetMsg(const TIdSysLogMsgPart *part);
 
     // The text last decoded; writing it decodes it into this message.
@@ -216,7 +219,9 @@ public:
     void Assign(const TPersistent *source) override;
 
 protected:
-    TIdSysLogMsgPart *msg_ = nullptr;
+    // Held by value: a message is created for every send, and a separately
+    // allocated, parented part would cost as much as the rest of the encoding.
+    TIdSysLogMsgPart msg_;
     TIdSyslogFacility facility_ = sfUserLevel;
     TIdSyslogSeverity severity_ = slNotice;
     std::string hostname_;
@@ -226,6 +231,13 @@ protected:
     TIdSyslogPRI pri_ = 13;
 
 private:
+    void AppendHeader(std::string &out);
+
+    // Reused by decoding so that a message receiving datagram after datagram
+    // does not allocate for its timestamp text.
+    std::string timestampScratch_;
+    std::string maskedTimestampScratch_;
+
     // The Pri property as the component store sees it: a plain number, so that
     // a stored value is written and read as digits.
     uint PriNumber() const noexcept { return pri_; }

@@ -81,7 +81,6 @@ TEST_F(SysLogMessage, WritingMsgCopiesTheTextIntoTheOwnedPart)
     EXPECT_EQ(message.Msg(), owned);
     EXPECT_EQ(owned->Text(), "app[3]: x");
     EXPECT_FALSE(owned->PIDAvailable());
-    EXPECT_EQ(owned->parent(), &message);
 }
 
 TEST_F(SysLogMessage, AssignmentCopiesPriHostTimestampAndMsgTextOnly)

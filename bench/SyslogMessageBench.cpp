@@ -1,0 +1,136 @@
+// What one syslog message costs before it reaches the socket, measured
+// against the socket call itself: building and encoding a fresh message (as
+// the syslog client does for every send) and decoding a received datagram
+// should each take well under a tenth of one sendto on loopback.
+
+#include "syslog/IdSysLogMessage.h"
+
+#include "base/Clock.h"
+#include "net/IdStack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// With the header ("<13>Dec 12 13:58:30 " and a host name) this makes a
+// datagram of about 100 bytes.
+const std::string kText = "app[4242]: user alice logged in from the console, session 17 opened ok";
+
+// A network component holds the shared stack while the program runs, so a
+// new message takes the host name the stack captured.
+class SharedStackScope {
+public:
+    SharedStackScope() { AcquireStack(); }
+    ~SharedStackScope() { ReleaseStack(); }
+};
+
+std::string EncodeFreshMessage()
+{
+    auto message = std::make_unique<TIdSysLogMessage>();
+    message->Msg()->SetText(kText);
+    message->SetFacility(sfLocalUseFour);
+    message->SetSeverity(slWarning);
+    message->SetTimestamp(Clock::Now());
+    return message->EncodeText();
+}
+
+void BM_BuildAndEncode(benchmark::State &state)
+{
+    SharedStackScope stack;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeFreshMessage());
+    state.counters["bytes"] = static_cast<double>(EncodeFreshMessage().size());
+}
+BENCHMARK(BM_BuildAndEncode);
+
+// For comparison: the same without any network component alive, so that
+// every new message asks the platform for the host name.
+void BM_BuildAndEncodeWithoutStack(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeFreshMessage());
+}
+BENCHMARK(BM_BuildAndEncodeWithoutStack);
+
+TIdBytes ReceivedDatagram()
+{
+    SharedStackScope stack;
+    const std::string text = EncodeFreshMessage();
+    return TIdBytes(text.begin(), text.end());
+}
+
+void BM_Decode(benchmark::State &state)
+{
+    SharedStackScope stack;
+    const TIdBytes datagram = ReceivedDatagram();
+    TIdSysLogMessage message;
+    for (auto _ : state) {
+        message.LoadFromDatagram(datagram, "127.0.0.1");
+        benchmark::DoNotOptimize(message.Msg()->Text().data());
+    }
+    if (message.Msg()->Text() != kText)
+        state.SkipWithError("the datagram did not decode");
+    state.counters["bytes"] = static_cast<double>(datagram.size());
+}
+BENCHMARK(BM_Decode);
+
+// A UDP socket bound to 127.0.0.1 on a port the system picks.
+int BoundLoopbackSocket(sockaddr_in &address)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return -1;
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The reference: one sendto of the same bytes to a loopback socket of our
+// own, which is never read (the kernel drops what no longer fits).
+void BM_SendToLoopback(benchmark::State &state)
+{
+    const TIdBytes datagram = ReceivedDatagram();
+    sockaddr_in target{};
+    sockaddr_in source{};
+    const int receiver = BoundLoopbackSocket(target);
+    const int sender = BoundLoopbackSocket(source);
+    if (receiver < 0 || sender < 0) {
+        state.SkipWithError("no loopback socket");
+    } else {
+        for (auto _ : state) {
+            const ssize_t sent = sendto(sender, datagram.data(), datagram.size(), 0,
+                                        reinterpret_cast<const sockaddr *>(&target), sizeof target);
+            if (sent != static_cast<ssize_t>(datagram.size())) {
+                state.SkipWithError("sendto failed");
+                break;
+            }
+        }
+    }
+    if (receiver >= 0)
+        close(receiver);
+    if (sender >= 0)
+        close(sender);
+}
+BENCHMARK(BM_SendToLoopback);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+# Building, encoding and decoding one syslog message, against one plain sendto.
+tidemark_add_benchmark(syslog_message_bench SyslogMessageBench.cpp)
+target_link_libraries(syslog_message_bench PRIVATE tidemark_syslog)
