@@ -14,14 +14,22 @@ TDateTime systemNow()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    DateTimeParts parts;
-    parts.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    // A leap second shows as second 60; fold it into the last ordinary second.
-    parts.time = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                  static_cast<int>(now.tv_nsec / 1'000'000)};
-    return EncodeDateTime(parts);
+    // The conversion to local time costs more than everything else here and
+    // gives the same answer all through one second, so each thread keeps the
+    // last second's result.
+    thread_local time_t cachedSecond = -1;
+    thread_local TDateTime cachedDate = 0;
+    thread_local TimeParts cachedTime;
+    if (now.tv_sec != cachedSecond) {
+        tm local{};
+        localtime_r(&now.tv_sec, &local);
+        cachedDate = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        // A leap second shows as second 60; fold it into the last ordinary second.
+        cachedTime = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, 0};
+        cachedSecond = now.tv_sec;
+    }
+    return cachedDate + EncodeTime(cachedTime.hour, cachedTime.minute, cachedTime.second,
+                                   static_cast<int>(now.tv_nsec / 1'000'000));
 }
 
 std::optional<TDateTime> current()
