@@ -21,9 +21,6 @@ struct MessageSettings {
     std::optional<TDateTime> timestamp;    // sent as given, not re-stamped
     int32_t count = 1;                     // sends of each message
     int32_t interval = 0;                  // milliseconds between sends
-
-    // Without --hostname and --timestamp the syslog client builds the message itself.
-    bool NeedsOwnMessage() const { return hostname || timestamp; }
 };
 
 // Adds --host, --port, --facility, --severity, --count, --interval,

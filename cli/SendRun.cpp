@@ -1,5 +1,6 @@
 #include "cli/SendRun.h"
 
+#include "base/Clock.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "cli/StopSignal.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -27,34 +29,29 @@ SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showPr
 
 bool SendRun::SendText(const std::string &text)
 {
-    // With --hostname or --timestamp the message is ours, built once and
-    // sent as it is; otherwise the client builds each one as the window's do.
-    std::unique_ptr<TIdSysLogMessage> ownMessage;
-    if (settings_.NeedsOwnMessage()) {
-        try {
-            ownMessage = BuildMessage(settings_, text);
-        } catch (const Exception &error) {
-            failed_ += static_cast<uint64_t>(settings_.count);
-            ReportFailure(error.Message());
-            return true;
-        }
+    std::optional<MessageDatagram> datagram;
+    try {
+        // Built as the syslog client builds a message for SendLogText, or
+        // with the given host name and time stamp.
+        datagram.emplace(BuildMessage(settings_, text), !settings_.timestamp.has_value());
+    } catch (const Exception &error) {
+        failed_ += static_cast<uint64_t>(settings_.count);
+        ReportFailure(error.Message());
+        return true;
     }
     for (int32_t i = 0; i < settings_.count; ++i) {
         if (!WaitForNextSend())
             return false;
-        SendOnce(text, ownMessage.get());
+        SendOnce(*datagram);
     }
     return !StopRequested();
 }
 
-void SendRun::SendOnce(const std::string &text, TIdSysLogMessage *ownMessage)
+void SendRun::SendOnce(MessageDatagram &datagram)
 {
     ++attempts_;
     try {
-        if (ownMessage)
-            sysLog_.SendLogMessage(*ownMessage, !settings_.timestamp.has_value());
-        else
-            sysLog_.SendLogText(text, settings_.facility, settings_.severity);
+        sysLog_.SendText(datagram.At(::Clock::Now()));
         ++sent_;
     } catch (const Exception &error) {
         ++failed_;

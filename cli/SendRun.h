@@ -1,8 +1,10 @@
 #pragma once
 // One run of send: every message text is sent --count times, paced by
-// --interval, through one syslog client; failures are reported and counted,
-// and the run ends with a summary line.
+// --interval, through one syslog client (its UDP send, with the datagram its
+// message encoding gives); failures are reported and counted, and the run
+// ends with a summary line.
 
+#include "cli/MessageDatagram.h"
 #include "cli/MessageOptions.h"
 
 #include <chrono>
@@ -25,7 +27,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void SendOnce(const std::string &text, TIdSysLogMessage *ownMessage);
+    void SendOnce(MessageDatagram &datagram);
     // Waits out the interval since the previous send, in short slices so
     // that Ctrl-C is seen; false when a stop was requested meanwhile.
     bool WaitForNextSend();

@@ -82,6 +82,22 @@ TEST_F(CliSend, PortTextIsConvertedAsTheWindowConvertsIt)
     }
 }
 
+TEST_F(CliSend, RepeatedSendsArePacedAndCarryTheTimeOfEachSend)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult result = Send({"--count", "3", "--interval", "600", "tick"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    std::vector<std::string> times;
+    for (int i = 0; i < 3; ++i) {
+        const auto datagram = receiver.Receive();
+        ASSERT_TRUE(datagram);
+        times.push_back(datagram->substr(datagram->find('>') + 1, 15)); // "Dec 12 14:04:46"
+    }
+    // 1.2 seconds apart: the first and the last cannot share their second.
+    EXPECT_NE(times.front(), times.back());
+}
+
 TEST(CliSendFailure, BadPortsAndHostsGiveTheSystemsMessageAndANonZeroStatus)
 {
     struct Case {

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Send rate of tidemark-cli against a plain sendto loop of the same datagram,
+# side by side in one run, to a loopback port nobody reads (the kernel drops
+# what overflows the receive buffer; that does not slow the sender).
+#
+#   bash bench/cli-rate.sh [build-dir] [count]
+#
+# Builds nothing: configure the build directory with -DCMAKE_BUILD_TYPE=Release
+# and build the targets tidemark-cli and cli-sendto-reference first. Each side
+# runs five times, alternating, so that both see the same machine load; the
+# medians are compared (the best runs are shown too). Exits 1 when
+# tidemark-cli's median reaches less than 80% of the loop's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-cli-rel}
+count=${2:-200000}
+cli=$build/cli/tidemark-cli
+reference=$build/bench/cli-sendto-reference
+message="rate test from tidemark-cli"
+
+"$reference" hold 600 > "$build/cli-rate.port" &
+holder=$!
+trap 'kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  [[ -s "$build/cli-rate.port" ]] && break
+  sleep 0.1
+done
+port=$(head -n1 "$build/cli-rate.port")
+datagram=$("$cli" encode --hex --facility local7 --severity info "$message")
+
+rate_of() { sed -n 's/.*rate \([0-9]*\)\/s.*/\1/p'; }
+
+rates_cli=()
+rates_reference=()
+for round in 1 2 3 4 5; do
+  r=$("$reference" send "$port" "$count" "$datagram" | rate_of)
+  c=$("$cli" send --port "$port" --count "$count" --interval 0 --facility local7 --severity info "$message" | rate_of)
+  echo "round $round: sendto loop $r/s, tidemark-cli $c/s"
+  rates_reference+=("$r")
+  rates_cli+=("$c")
+done
+
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+best() { printf '%s\n' "$@" | sort -n | tail -n1; }
+median_reference=$(median "${rates_reference[@]}")
+median_cli=$(median "${rates_cli[@]}")
+percent=$(( median_cli * 100 / median_reference ))
+echo "datagram: $(( (${#datagram} + 1) / 3 )) bytes, $count sends per run, load average $(cut -d' ' -f1 /proc/loadavg)"
+echo "best:   sendto loop $(best "${rates_reference[@]}")/s, tidemark-cli $(best "${rates_cli[@]}")/s"
+echo "median: sendto loop $median_reference/s, tidemark-cli $median_cli/s ($percent% of the loop)"
+(( percent >= 80 ))
