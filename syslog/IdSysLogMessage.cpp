@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -108,33 +109,53 @@ void appendDecimal(std::string &out, unsigned value)
 // garbled time falls back to the time of receipt instead of becoming midnight.
 std::optional<int> timestampField(std::string_view text, size_t index, int lowest, int highest) noexcept
 {
-    const std::string_view field = trimmed(text.substr(index, 2));
-    if (field.empty() || !std::all_of(field.begin(), field.end(), isAsciiDigit))
-        return std::nullopt;
-    const int value = field.size() == 1 ? field[0] - '0' : (field[0] - '0') * 10 + (field[1] - '0');
+    const char first = text[index];
+    const char second = text[index + 1];
+    int value;
+    if (isAsciiDigit(first) && isAsciiDigit(second))
+        value = (first - '0') * 10 + (second - '0');
+    else if (isAsciiDigit(first) && static_cast<unsigned char>(second) <= ' ')
+        value = first - '0';
+    else if (static_cast<unsigned char>(first) <= ' ' && isAsciiDigit(second))
+        value = second - '0';
+    else
+        return std::nullopt; // blank, or not a number
     if (value < lowest || value > highest)
         return std::nullopt;
     return value;
 }
 
+char asciiUpper(char c) noexcept
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::optional<int> monthFromName(std::string_view name) noexcept
 {
+    const char upper[3] = {asciiUpper(name[0]), asciiUpper(name[1]), asciiUpper(name[2])};
     for (size_t i = 0; i < kMonthNames.size(); ++i) {
         const std::string_view month = kMonthNames[i];
-        bool same = true;
-        for (size_t k = 0; k < 3 && same; ++k) {
-            char c = name[k];
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            char m = month[k];
-            if (m >= 'a' && m <= 'z')
-                m = static_cast<char>(m - 'a' + 'A');
-            same = c == m;
-        }
-        if (same)
+        if (upper[0] == asciiUpper(month[0]) && upper[1] == asciiUpper(month[1]) && upper[2] == asciiUpper(month[2]))
             return static_cast<int>(i) + 1;
     }
     return std::nullopt;
+}
+
+// The calendar date of a moment. Decoding asks this about the current time
+// for every datagram, so the date of the last day asked about is kept.
+DateParts DateOf(TDateTime moment) noexcept
+{
+    thread_local TDateTime cachedDay = -1;
+    thread_local DateParts cachedDate;
+    // The date depends only on the whole days for ordinary moments.
+    if (!(moment >= 0 && moment < 1e6))
+        return DecodeDate(moment);
+    const TDateTime day = std::trunc(moment);
+    if (day != cachedDay) {
+        cachedDate = DecodeDate(moment);
+        cachedDay = day;
+    }
+    return cachedDate;
 }
 
 // A timestamp carries no year. It belongs to the current year, except across
@@ -143,7 +164,7 @@ std::optional<int> monthFromName(std::string_view name) noexcept
 // 31 December is not dated almost a year ahead.
 int yearForMonth(int month, TDateTime now) noexcept
 {
-    const DateParts today = DecodeDate(now);
+    const DateParts today = DateOf(now);
     if (month == 12 && today.month == 1)
         return today.year - 1;
     if (month == 1 && today.month == 12)
@@ -384,10 +405,10 @@ void TIdSysLogMessage::Assign(const TPersistent *source)
 void TIdSysLogMessage::AppendHeader(std::string &out)
 {
     const TDateTime now = Clock::Now();
-    DateParts date = DecodeDate(timestamp_);
+    DateParts date = DateOf(timestamp_);
     if (!IsInYear(now, date.year)) {
         timestamp_ = now;
-        date = DecodeDate(now);
+        date = DateOf(now);
     }
     const TimeParts time = DecodeTime(timestamp_);
     out.append(kMonthNames[static_cast<size_t>(std::clamp(date.month, 1, 12) - 1)]);
