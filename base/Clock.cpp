@@ -19,17 +19,19 @@ TDateTime systemNow()
     // last second's result.
     thread_local time_t cachedSecond = -1;
     thread_local TDateTime cachedDate = 0;
-    thread_local TimeParts cachedTime;
+    thread_local int64_t cachedSecondOfDayMs = 0;
     if (now.tv_sec != cachedSecond) {
         tm local{};
         localtime_r(&now.tv_sec, &local);
         cachedDate = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
         // A leap second shows as second 60; fold it into the last ordinary second.
-        cachedTime = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, 0};
+        const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+        cachedSecondOfDayMs = ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + second) * 1000;
         cachedSecond = now.tv_sec;
     }
-    return cachedDate + EncodeTime(cachedTime.hour, cachedTime.minute, cachedTime.second,
-                                   static_cast<int>(now.tv_nsec / 1'000'000));
+    // The same sum EncodeDateTime forms: the date plus the milliseconds of the day.
+    const int64_t msOfDay = cachedSecondOfDayMs + now.tv_nsec / 1'000'000;
+    return cachedDate + static_cast<double>(msOfDay) / 86'400'000.0;
 }
 
 std::optional<TDateTime> current()
