@@ -93,5 +93,7 @@ std::string CommandLine::HelpText() const
     const size_t argumentsBlock = text.find("\nArguments:\n");
     if (argumentsBlock != std::string::npos)
         text.erase(argumentsBlock + 1);
-    return text + "\n" + help_.details;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text + "\n\n" + help_.details;
 }

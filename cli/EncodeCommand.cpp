@@ -12,8 +12,8 @@ CommandHelp EncodeHelp()
     return {"encode", "[message...]",
             "Print the exact datagram that send would put on the wire for the same options,\n"
             "without touching the network. --host, --port, --count and --interval are\n"
-            "accepted, so that a send command line can be checked by changing one word,\n"
-            "and ignored.",
+            "accepted (and checked as send checks them) but not used, so that a send\n"
+            "command line can be checked by changing one word.",
             "Output: each datagram followed by a line break, which is not part of it. With\n"
             "--hex each datagram is one line of upper-case hexadecimal byte pairs, so line\n"
             "breaks and other bytes inside the message stay visible.\n"

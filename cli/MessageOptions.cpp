@@ -40,7 +40,7 @@ void CheckHostname(const std::string &hostname)
 
 void AddMessageOptions(CommandLine &commandLine)
 {
-    commandLine.AddOption("host", "Destination host name or address (default 127.0.0.1).", "host", "127.0.0.1");
+    commandLine.AddOption("host", "Destination host name, IPv4 or IPv6 address (default 127.0.0.1).", "host", "127.0.0.1");
     commandLine.AddOption("port", "Destination port (default 514); decimal, or hexadecimal after $, x or 0x.",
                           "port", "514");
     commandLine.AddOption("facility", "Facility name, keyword or code (default \"Syslogd\", 5).", "name",

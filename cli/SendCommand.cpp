@@ -42,6 +42,9 @@ int RunSend(const std::vector<std::string> &arguments)
     const MessageSettings settings = ReadMessageSettings(commandLine);
 
     TIdSysLog sysLog;
+    // An IPv6 address is the only host text with a colon.
+    if (settings.host.find(':') != std::string::npos)
+        sysLog.SetIPVersion(Id_IPv6);
     sysLog.SetHost(settings.host);
     sysLog.SetPort(settings.port);
     InstallStopSignal();

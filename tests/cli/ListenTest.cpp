@@ -51,6 +51,22 @@ TEST(CliListen, ReceivesWhatSendSendsAndStopsAtTheCount)
     EXPECT_EQ(second["pid"].toInt(), 42);
 }
 
+TEST(CliListen, ReceivesOverIPv6Loopback)
+{
+    RunningCli listener({"listen", "--bind", "::1", "--port", "0", "--count", "1", "--timeout", "20"});
+    const std::string port = ListeningPort(listener);
+    if (port.empty())
+        GTEST_SKIP() << "no IPv6 loopback here: " << listener.Finish(5s).err;
+
+    const CliResult sent = RunCli({"send", "--host", "::1", "--port", port, "--hostname", "H", "v6"});
+    ASSERT_EQ(sent.exitStatus, 0) << sent.err;
+    const CliResult result = listener.Finish();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+    EXPECT_EQ(json["msg"].toString(), "v6");
+    EXPECT_TRUE(json["sender"].toString().endsWith(":1")) << result.out;
+}
+
 TEST(CliListen, StopsAtTheTimeoutWhenNothingArrives)
 {
     const auto start = std::chrono::steady_clock::now();
