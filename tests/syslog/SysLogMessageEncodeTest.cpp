@@ -4,6 +4,7 @@
 
 #include "SyslogTestSupport.h"
 
+#include <ctime>
 #include <string>
 
 namespace {
@@ -136,6 +137,32 @@ TEST_F(SysLogEncoding, ANeverStampedMessageTakesTheTimeOfEncoding)
     message.Msg()->SetText("abc");
     EXPECT_EQ(message.EncodeText(), "<47>Dec  6 10:58:48 H abc");
     EXPECT_EQ(message.Timestamp(), At(2026, 12, 6, 10, 58, 48, 730));
+}
+
+TEST_F(SysLogEncoding, WithTheSystemClockTheHeaderCarriesTheLocalTimeNow)
+{
+    const auto secondNow = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
+    // Readings that straddle a second are repeated, a few times at most.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const time_t before = secondNow();
+        TIdSysLogMessage message;
+        const std::string header = message.HeaderText();
+        const std::string again = message.HeaderText();
+        if (secondNow() != before)
+            continue;
+        tm local{};
+        localtime_r(&before, &local);
+        char expected[32];
+        strftime(expected, sizeof expected, "%b %e %H:%M:%S H", &local);
+        EXPECT_EQ(header, expected);
+        EXPECT_EQ(again, expected);
+        return;
+    }
+    FAIL() << "every attempt straddled a second";
 }
 
 } // namespace
