@@ -102,7 +102,6 @@ public:
         while (!Done()) {
             std::string senderAddress;
             int32_t senderPort = 0;
-            buffer_.assign(kBufferSize, 0);
             int32_t length = 0;
             try {
                 length = client_.ReceiveBytesFrom(buffer_, senderAddress, senderPort, NextWait());
@@ -113,8 +112,10 @@ public:
             }
             if (length <= 0 && senderAddress.empty())
                 continue; // nothing arrived within the slice
-            buffer_.resize(static_cast<size_t>(length));
-            message_.LoadFromDatagram(buffer_, senderAddress);
+            // The buffer keeps its full size for the next receive; the
+            // datagram is the part that was filled.
+            datagram_.assign(buffer_.begin(), buffer_.begin() + length);
+            message_.LoadFromDatagram(datagram_, senderAddress);
             WriteOut(MessageJson(message_, true) + "\n");
             std::fflush(stdout);
             ++received_;
@@ -142,6 +143,7 @@ private:
     TIdUDPClient &client_;
     const ListenSettings &settings_;
     TIdBytes buffer_;
+    TIdBytes datagram_;
     TIdSysLogMessage message_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     int32_t received_ = 0;
