@@ -135,9 +135,16 @@ TEST(CliDecode, OutputIsValidJsonForAnyBytes)
     ASSERT_EQ(msg.size(), 256);
     for (int byte = 0; byte < 256; ++byte)
         EXPECT_EQ(msg[byte].unicode(), byte) << "invalid UTF-8 bytes are escaped by their Latin-1 value";
-    // Valid UTF-8 passes through as it is.
-    const CliResult utf8 = RunCli({"decode", "caf\xC3\xA9"});
-    EXPECT_NE(utf8.out.find("\"msg\":\"caf\xC3\xA9\""), std::string::npos) << utf8.out;
+    // Valid UTF-8 passes through as it is, up to four-byte sequences.
+    const CliResult utf8 = RunCli({"decode", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\x8A"});
+    EXPECT_NE(utf8.out.find("\"msg\":\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\x8A\""), std::string::npos) << utf8.out;
+    // Look-alikes that are not UTF-8 (overlong, surrogate, above U+10FFFF,
+    // cut short) are escaped byte by byte.
+    const CliResult notUtf8 = RunCli({"decode", "\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xE2\x82"});
+    EXPECT_NE(notUtf8.out.find("\"msg\":\"\\u00C0\\u00AF|\\u00ED\\u00A0\\u0080|\\u00F4\\u0090\\u0080\\u0080|"
+                               "\\u00E2\\u0082\""),
+              std::string::npos)
+        << notUtf8.out;
 }
 
 TEST(CliDecode, HexInputAndOnlyTheFirst1024Bytes)
