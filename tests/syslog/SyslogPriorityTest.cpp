@@ -5,6 +5,7 @@
 #include "SyslogTestSupport.h"
 
 #include <QMetaEnum>
+#include <QMetaProperty>
 
 namespace {
 
@@ -59,6 +60,13 @@ TEST(SyslogCodes, EnumeratorNamesMatchTheTypeInformation)
     EXPECT_STREQ(FacilityEnumeratorName(sfLocalUseSeven), "sfLocalUseSeven");
     EXPECT_STREQ(SeverityEnumeratorName(slEmergency), "slEmergency");
     EXPECT_STREQ(FacilityEnumeratorName(static_cast<TIdSyslogFacility>(24)), "");
+
+    // The message's own type information names the values too.
+    const QMetaObject &meta = TIdSysLogMessage::staticMetaObject;
+    const QMetaProperty facility = meta.property(meta.indexOfProperty("Facility"));
+    ASSERT_TRUE(facility.isEnumType());
+    EXPECT_STREQ(facility.enumerator().valueToKey(sfLogAudit), "sfLogAudit");
+    EXPECT_FALSE(facility.isStored());
 }
 
 TEST_F(SyslogPriority, PriDerivesFacilityAndSeverity)
