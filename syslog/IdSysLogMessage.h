@@ -209,8 +209,10 @@ public:
     virtual void ParseHeaderPart(int &position);
     virtual void ParseMsgPart(int &position);
     virtual void ParseRawText();
-    // The date-time of a 16-character RFC 3164 timestamp in the current year;
-    // raises EInvalidSyslogMessage (or EConvertError for a day the month lacks).
+    // The date-time of a 16-character RFC 3164 timestamp ("Mmm dd hh:mm:ss ")
+    // in the current year, or in the neighbouring one across the turn of the
+    // year (December read in January, January read in December). Raises
+    // EInvalidSyslogMessage, or EConvertError for a day the month lacks.
     virtual TDateTime ParseTimestamp(const std::string &text);
     // Decodes the first 1024 bytes of a received datagram.
     virtual void LoadFromDatagram(const TIdBytes &bytes, const std::string &senderAddress);
