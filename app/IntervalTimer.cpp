@@ -1,12 +1,15 @@
 #include "app/IntervalTimer.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 IntervalTimer::IntervalTimer(QObject *parent) : QObject(parent)
 {
-    // A coarse timer may round short intervals by up to 5 %; the auto-sender
-    // promises 1 to 20 ms intervals as given.
+    // A coarse timer may move a wake by up to 5 % of the wait; the
+    // auto-sender promises 1 to 20 ms intervals as given.
     platformTimer_.setTimerType(Qt::PreciseTimer);
+    platformTimer_.setSingleShot(true);
     connect(&platformTimer_, &QTimer::timeout, this, &IntervalTimer::OnPlatformTimeout);
 }
 
@@ -29,66 +32,59 @@ void IntervalTimer::SetEnabled(bool enabled)
 void IntervalTimer::SetLongestWait(int milliseconds)
 {
     longestWait_ = std::max(1, milliseconds);
-    Restart();
+    if (Runs())
+        ArmWaitUntilDue();
 }
 
 void IntervalTimer::Restart()
 {
     platformTimer_.stop();
-    if (!enabled_ || interval_ == 0)
+    if (!Runs())
         return;
-    if (UsesChainedWaits()) {
-        deadline_ = SteadyClock::now() + std::chrono::milliseconds(interval_);
-        platformTimer_.setSingleShot(true);
-        ArmWaitUntilDeadline();
-    } else {
-        // A repeating precise timer schedules each tick from the previous
-        // due time, so short intervals do not drift.
-        platformTimer_.setSingleShot(false);
-        platformTimer_.start(static_cast<int>(interval_));
-    }
+    nextDue_ = SteadyClock::now() + Period();
+    ArmWaitUntilDue();
 }
 
-bool IntervalTimer::UsesChainedWaits() const
-{
-    return interval_ > static_cast<uint32_t>(longestWait_);
-}
-
-void IntervalTimer::ArmWaitUntilDeadline()
+void IntervalTimer::ArmWaitUntilDue()
 {
     using namespace std::chrono;
-    const auto left = ceil<milliseconds>(deadline_ - SteadyClock::now()).count();
-    const auto wait = std::clamp<long long>(left, 0, longestWait_);
-    platformTimer_.start(static_cast<int>(wait));
+    // Rounded up: a wake a little late is caught up, a wake early is not.
+    const auto left = ceil<milliseconds>(nextDue_ - SteadyClock::now()).count();
+    platformTimer_.start(static_cast<int>(std::clamp<long long>(left, 0, longestWait_)));
 }
 
 void IntervalTimer::OnPlatformTimeout()
 {
-    if (!UsesChainedWaits()) {
-        DeliverTick();
+    if (inTick_ || !Runs())
         return;
-    }
-    if (SteadyClock::now() < deadline_) {
-        ArmWaitUntilDeadline();
-        return;
-    }
-    deadline_ += std::chrono::milliseconds(interval_);
-    // After a long stall (a suspended machine) start afresh rather than
-    // firing a burst of overdue ticks.
-    if (deadline_ <= SteadyClock::now())
-        deadline_ = SteadyClock::now() + std::chrono::milliseconds(interval_);
-    ArmWaitUntilDeadline();
-    DeliverTick();
+    if (SteadyClock::now() >= nextDue_)
+        DeliverDueTicks();
+    if (Runs() && !platformTimer_.isActive())
+        ArmWaitUntilDue();
 }
 
-void IntervalTimer::DeliverTick()
+void IntervalTimer::DeliverDueTicks()
 {
-    if (inTick_)
-        return;
-    inTick_ = true;
-    struct ResetOnExit {
-        bool &flag;
-        ~ResetOnExit() { flag = false; }
-    } reset{inTick_};
-    emit Tick();
+    const QPointer<IntervalTimer> alive(this);
+    const auto wakeStart = SteadyClock::now();
+    auto now = wakeStart;
+    while (now >= nextDue_) {
+        nextDue_ += Period();
+        inTick_ = true;
+        emit Tick();
+        if (!alive)
+            return;
+        inTick_ = false;
+        // The handler stopped or restarted the timer: its new schedule holds.
+        if (!Runs() || platformTimer_.isActive())
+            return;
+        now = SteadyClock::now();
+        if (now - wakeStart >= Period())
+            break;
+    }
+    // Still behind after one interval's worth of catching up: the ticks
+    // themselves are too slow for the interval, so the rate falls instead of
+    // piling up a backlog.
+    if (nextDue_ <= now)
+        nextDue_ = now + Period();
 }

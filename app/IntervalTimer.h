@@ -4,15 +4,21 @@
 //
 // - It ticks only while enabled and its interval is not 0; an enabled timer
 //   with interval 0 stays silent.
-// - The first tick comes one interval after it is enabled.
-// - Intervals longer than one QTimer wait (2^31 - 1 ms) are covered by a
-//   chain of shorter waits against a steady-clock deadline, so a tick never
-//   comes early.
-// - Ticks arrive through the event loop like any other event; a tick that
-//   falls due while the previous tick's handler is still running (inside a
-//   nested event loop) is dropped, so handlers never overlap.
-// - Changing the interval or the enabled flag restarts the wait; writing the
-//   value it already has does nothing.
+// - Ticks fall due on a fixed schedule: start + 1, 2, 3... intervals. The
+//   first tick comes one interval after the timer is enabled, and no tick
+//   ever comes before its due time.
+// - Waits longer than one QTimer wait (2^31 - 1 ms) are chained, so every
+//   unsigned 32-bit interval means that many milliseconds.
+// - Ticks arrive through the event loop like any other event. When other
+//   events (painting a long list, say) held the loop past a due time, the
+//   missed ticks are delivered one after another on the next wake, as long
+//   as that takes less than one interval; so a 1 ms interval still gives a
+//   thousand ticks a second. When the tick handler itself is slower than the
+//   interval, the missed ticks are dropped instead and the rate falls.
+// - Handlers never overlap: no tick is delivered while one is running, even
+//   if the handler spins a nested event loop.
+// - Changing the interval or the enabled flag restarts the schedule; writing
+//   the value it already has does nothing.
 
 #include <QObject>
 #include <QTimer>
@@ -51,16 +57,17 @@ signals:
 private:
     using SteadyClock = std::chrono::steady_clock;
 
+    bool Runs() const { return enabled_ && interval_ != 0; }
+    std::chrono::milliseconds Period() const { return std::chrono::milliseconds(interval_); }
     void Restart();
-    bool UsesChainedWaits() const;
-    void ArmWaitUntilDeadline();
+    void ArmWaitUntilDue();
     void OnPlatformTimeout();
-    void DeliverTick();
+    void DeliverDueTicks();
 
     QTimer platformTimer_;
     uint32_t interval_ = 1000;
     bool enabled_ = false;
     int longestWait_ = kLongestQtWait;
-    SteadyClock::time_point deadline_{};
+    SteadyClock::time_point nextDue_{};
     bool inTick_ = false;
 };

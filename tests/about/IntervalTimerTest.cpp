@@ -85,8 +85,9 @@ TEST(IntervalTimerTest, FirstTickComesOneIntervalAfterEnablingThenRepeats)
     timer.SetEnabled(true);
     ASSERT_TRUE(recorder.WaitForTicks(3, 2000));
     EXPECT_GE(recorder.ticks[0], 40);
-    for (size_t i = 1; i < recorder.ticks.size(); ++i)
-        EXPECT_GE(recorder.ticks[i] - recorder.ticks[0], static_cast<qint64>(i) * 40 - 2);
+    // The schedule is fixed from the start, so later ticks do not drift.
+    for (size_t i = 0; i < recorder.ticks.size(); ++i)
+        EXPECT_GE(recorder.ticks[i], static_cast<qint64>(i + 1) * 40) << i;
 }
 
 TEST(IntervalTimerTest, ShortIntervalsAreNotRoundedUp)
@@ -102,6 +103,63 @@ TEST(IntervalTimerTest, ShortIntervalsAreNotRoundedUp)
     timer.SetEnabled(false);
     EXPECT_GE(recorder.ticks.size(), 60u);
     EXPECT_LE(recorder.ticks.size(), 151u);
+}
+
+// Keeps the thread busy, as painting a long list would.
+void BusyFor(int milliseconds)
+{
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < milliseconds) {
+    }
+}
+
+TEST(IntervalTimerTest, TicksHeldUpByOtherEventsAreCaughtUp)
+{
+    // The event loop keeps spending 4 ms at a time on other work, as painting
+    // a long list would. Without catching up, a 2 ms interval would fall to
+    // one tick per 4 ms or worse.
+    IntervalTimer timer;
+    TickRecorder recorder(timer);
+    QTimer otherWork;
+    otherWork.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&otherWork, &QTimer::timeout, [] { BusyFor(4); });
+    otherWork.start(1);
+    timer.SetInterval(2);
+    recorder.StartClock();
+    timer.SetEnabled(true);
+    RunEventLoopFor(300);
+    timer.SetEnabled(false);
+    const qint64 elapsed = recorder.clock.elapsed();
+    EXPECT_GE(recorder.ticks.size(), size_t(elapsed / 2 * 3 / 4)) << elapsed << " ms";
+    EXPECT_LE(recorder.ticks.size(), size_t(elapsed / 2 + 1)) << elapsed << " ms";
+    for (size_t i = 0; i < recorder.ticks.size(); ++i)
+        ASSERT_GE(recorder.ticks[i], static_cast<qint64>(i + 1) * 2) << i;
+}
+
+TEST(IntervalTimerTest, ASlowHandlerLowersTheRateWithoutBursts)
+{
+    // Each tick takes 5 ms at a 2 ms interval: the rate falls, and other
+    // events get their turn between any two ticks.
+    IntervalTimer timer;
+    int otherEvents = 0;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++otherEvents; });
+    other.start(1);
+    std::vector<int> otherEventsAtTick;
+    QObject::connect(&timer, &IntervalTimer::Tick, [&] {
+        otherEventsAtTick.push_back(otherEvents);
+        BusyFor(5);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    timer.SetInterval(2);
+    timer.SetEnabled(true);
+    RunEventLoopFor(200);
+    timer.SetEnabled(false);
+    EXPECT_LE(otherEventsAtTick.size(), size_t(clock.elapsed() / 5 + 1));
+    for (size_t i = 1; i < otherEventsAtTick.size(); ++i)
+        EXPECT_GT(otherEventsAtTick[i], otherEventsAtTick[i - 1]) << i;
 }
 
 TEST(IntervalTimerTest, DisablingStopsTheTicks)
