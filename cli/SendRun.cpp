@@ -22,7 +22,7 @@ constexpr uint64_t kProgressCheckEvery = 256;
 } // namespace
 
 SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showProgress)
-    : sysLog_(sysLog), settings_(settings), showProgress_(showProgress), start_(Clock::now()),
+    : sysLog_(sysLog), settings_(settings), showProgress_(showProgress), start_(SteadyClock::now()),
       nextSend_(start_), nextProgress_(start_ + kProgressPeriod)
 {
 }
@@ -51,7 +51,7 @@ void SendRun::SendOnce(MessageDatagram &datagram)
 {
     ++attempts_;
     try {
-        sysLog_.SendText(datagram.At(::Clock::Now()));
+        sysLog_.SendText(datagram.At(Clock::Now()));
         ++sent_;
     } catch (const Exception &error) {
         ++failed_;
@@ -67,12 +67,15 @@ bool SendRun::WaitForNextSend()
         return false;
     if (settings_.interval == 0)
         return true;
-    if (attempts_ > 0) {
-        // A send that took longer than the interval delays the next one; the
-        // lost time is not made up with a burst.
-        nextSend_ = std::max(nextSend_ + std::chrono::milliseconds(settings_.interval), Clock::now());
-        for (auto now = Clock::now(); now < nextSend_; now = Clock::now()) {
-            std::this_thread::sleep_for(std::min<Clock::duration>(nextSend_ - now, kLongestSleep));
+    if (attempts_ == 0) {
+        nextSend_ = SteadyClock::now();
+    } else {
+        // One send per interval after the previous one; a send (or a line of
+        // input) that came late delays the next, and the lost time is not
+        // made up with a burst.
+        nextSend_ = std::max(nextSend_ + std::chrono::milliseconds(settings_.interval), SteadyClock::now());
+        for (auto now = SteadyClock::now(); now < nextSend_; now = SteadyClock::now()) {
+            std::this_thread::sleep_for(std::min<SteadyClock::duration>(nextSend_ - now, kLongestSleep));
             if (StopRequested())
                 return false;
             if (showProgress_)
@@ -95,7 +98,7 @@ void SendRun::ReportFailure(const std::string &message)
 
 void SendRun::ShowProgress(bool force)
 {
-    const auto now = Clock::now();
+    const auto now = SteadyClock::now();
     if (!force && now < nextProgress_)
         return;
     nextProgress_ = now + kProgressPeriod;
@@ -118,7 +121,7 @@ void SendRun::ClearProgress()
 void SendRun::PrintSummary()
 {
     ClearProgress();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start_).count();
     const double rate = elapsed > 0 ? static_cast<double>(sent_) / elapsed : 0.0;
     char line[160];
     std::snprintf(line, sizeof line, "sent %llu, failed %llu, elapsed %.3f s, rate %.0f/s\n",

@@ -25,7 +25,7 @@ public:
     int ExitStatus() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::chrono::steady_clock;
 
     void SendOnce(MessageDatagram &datagram);
     // Waits out the interval since the previous send, in short slices so
@@ -38,9 +38,9 @@ private:
     TIdSysLog &sysLog_;
     const MessageSettings &settings_;
     const bool showProgress_;
-    const Clock::time_point start_;
-    Clock::time_point nextSend_;
-    Clock::time_point nextProgress_;
+    const SteadyClock::time_point start_;
+    SteadyClock::time_point nextSend_;
+    SteadyClock::time_point nextProgress_;
     bool progressShown_ = false;
     uint64_t attempts_ = 0;
     uint64_t sent_ = 0;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <iostream>
 #include <map>
 
 namespace {
@@ -66,6 +67,9 @@ int Run(const std::vector<std::string> &arguments)
 int main(int argc, char **argv)
 {
     QCoreApplication::setApplicationName("tidemark-cli");
+    // Standard input is read only through std::cin; unsynchronised it reads
+    // long inputs much faster.
+    std::ios::sync_with_stdio(false);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         return Run(arguments);
