@@ -10,6 +10,8 @@ add_library(tidemark_about STATIC
   ${tidemark_about_dir}/IntervalTimer.cpp
   ${tidemark_about_dir}/HelpPages.h
   ${tidemark_about_dir}/HelpPages.cpp
+  ${tidemark_about_dir}/ApplicationIcon.h
+  ${tidemark_about_dir}/ApplicationIcon.cpp
   ${CMAKE_SOURCE_DIR}/resources/about.qrc
 )
 set_target_properties(tidemark_about PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)

@@ -1,3 +1,4 @@
+#include "app/ApplicationIcon.h"
 #include "app/HelpPages.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,19 @@ TEST(ShippedHelpPagesTest, EveryPageHasATitleAndItsLocalLinksResolve)
             const QString target = it.next().captured(1);
             EXPECT_TRUE(QFileInfo::exists(folder + "/" + target)) << target.toStdString();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationIconTest, ShipsEverySizeTheDesktopAsksFor)
+{
+    const QIcon icon = ApplicationIcon();
+    for (int size : {16, 32, 48, 128}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size));
     }
 }
 
