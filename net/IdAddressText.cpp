@@ -31,6 +31,32 @@ std::string_view trimControls(std::string_view text)
     return text;
 }
 
+// The plain form of an IPv4 address text: four runs of one to three decimal
+// digits joined by dots, with at most one trailing dot. Every such text is
+// read by the general rules to the same bytes, so it is taken in one pass.
+bool parsePlainIPv4(std::string_view text, uint8_t *address)
+{
+    size_t i = 0;
+    for (int part = 0; part < 4; ++part) {
+        int value = 0;
+        size_t digits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
+            value = value * 10 + (text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        address[part] = static_cast<uint8_t>(value);
+        if (part < 3) {
+            if (i >= text.size() || text[i] != '.')
+                return false;
+            ++i;
+        }
+    }
+    return i == text.size() || (i + 1 == text.size() && text[i] == '.');
+}
+
 std::optional<uint32_t> parseHexGroup(std::string_view group)
 {
     if (group.empty())
@@ -147,36 +173,37 @@ std::string hexGroup(uint32_t value, int width)
     return buffer;
 }
 
-TIdBytes parseIPv4(std::string_view text)
+void parseIPv4(std::string_view text, uint8_t *address)
 {
-    TIdBytes address(4);
+    if (parsePlainIPv4(text, address))
+        return;
     std::string_view rest = text;
-    for (auto &byte : address) {
+    for (int i = 0; i < 4; ++i) {
         const int32_t value = StrToInt(trimControls(takeDottedPart(rest)));
         if (value < 0 || value > 255)
             throw ERangeError();
-        byte = static_cast<uint8_t>(value);
+        address[i] = static_cast<uint8_t>(value);
     }
-    return address;
 }
 
-TIdBytes parseIPv6(std::string_view text)
+void parseIPv6(std::string_view text, uint8_t *address)
 {
     const auto groups = parseIPv6Groups(text);
     if (!groups)
         throw EIdInvalidIPv6Address(std::string(text));
-    TIdBytes address;
-    for (uint32_t group : *groups) {
-        address.push_back(static_cast<uint8_t>(group >> 8));
-        address.push_back(static_cast<uint8_t>(group & 0xFF));
+    for (size_t i = 0; i < 8; ++i) {
+        address[2 * i] = static_cast<uint8_t>((*groups)[i] >> 8);
+        address[2 * i + 1] = static_cast<uint8_t>((*groups)[i] & 0xFF);
     }
-    return address;
 }
 
 } // namespace
 
 bool IsIPv4Text(std::string_view text)
 {
+    uint8_t address[4];
+    if (parsePlainIPv4(text, address))
+        return true;
     std::string_view rest = text;
     for (int i = 0; i < 4; ++i) {
         const int32_t value = TryStrToInt(trimControls(takeDottedPart(rest))).value_or(-1);
@@ -188,9 +215,16 @@ bool IsIPv4Text(std::string_view text)
 
 TIdBytes ParseAddressText(std::string_view text, TIdIPVersion ipVersion)
 {
+    TIdBytes address(ipVersion == Id_IPv6 ? 16 : 4);
+    ParseAddressText(text, ipVersion, address.data());
+    return address;
+}
+
+void ParseAddressText(std::string_view text, TIdIPVersion ipVersion, uint8_t *address)
+{
     switch (ipVersion) {
-    case Id_IPv4: return parseIPv4(text);
-    case Id_IPv6: return parseIPv6(text);
+    case Id_IPv4: return parseIPv4(text, address);
+    case Id_IPv6: return parseIPv6(text, address);
     }
     RaiseIPVersionUnsupported();
 }

@@ -17,6 +17,8 @@ bool IsIPv4Text(std::string_view text);
 // 0..255 raises ERangeError; text after the fourth part is ignored.
 // IPv6: a text that is not an IPv6 address raises EIdInvalidIPv6Address.
 TIdBytes ParseAddressText(std::string_view text, TIdIPVersion ipVersion);
+// The same into address, which has room for 4 (IPv4) or 16 (IPv6) bytes.
+void ParseAddressText(std::string_view text, TIdIPVersion ipVersion, uint8_t *address);
 
 // IPv4 as dotted decimal; IPv6 as eight uppercase hexadecimal groups without
 // leading zeros, zero runs written out (never "::").

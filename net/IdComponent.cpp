@@ -6,6 +6,7 @@
 TIdComponent::TIdComponent(QObject *owner) : TIdBaseComponent(owner)
 {
     AcquireStack();
+    stack_ = SharedStack();
 }
 
 TIdComponent::~TIdComponent()

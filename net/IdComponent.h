@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class TIdStack;
+
 enum TIdStatus { hsResolving, hsConnecting, hsConnected, hsDisconnecting, hsDisconnected, hsStatusText, ftpTransfer, ftpReady, ftpAborted };
 
 class TIdComponent : public TIdBaseComponent {
@@ -23,6 +25,12 @@ public:
     static std::string StatusText(TIdStatus status, const std::string &argument = {});
 
 protected:
+    // The shared stack, held by this component for its whole life.
+    TIdStack &Stack() const { return *stack_; }
+
     // Calls OnStatus, when set, with the status and its text.
     void ReportStatus(TIdStatus status, const std::string &argument = {});
+
+private:
+    TIdStack *stack_ = nullptr;
 };

@@ -8,6 +8,7 @@
 TIdSocketHandle::TIdSocketHandle()
 {
     AcquireStack();
+    stack_ = SharedStack();
     ResetAddresses(true);
 }
 
@@ -15,11 +16,6 @@ TIdSocketHandle::~TIdSocketHandle()
 {
     CloseSocketNow();
     ReleaseStack();
-}
-
-TIdStack &TIdSocketHandle::stack() const
-{
-    return *SharedStack();
 }
 
 void TIdSocketHandle::OpenSocket(int32_t socketType, int32_t protocol)

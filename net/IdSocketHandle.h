@@ -73,8 +73,9 @@ public:
     const TIdSocketList *ReadWatchSet() const { return readWatchSet_.get(); }
 
 private:
-    TIdStack &stack() const;
+    TIdStack &stack() const { return *stack_; }
 
+    TIdStack *stack_ = nullptr;
     int32_t clientPortMin_ = 0;
     int32_t clientPortMax_ = 0;
     TIdStackSocketHandle socket_ = IdInvalidSocket;

@@ -18,7 +18,7 @@ std::string TIdStack::LookupHost(const std::string &host, TIdIPVersion ipVersion
     }
     if (ipVersion != Id_IPv4)
         return QueryHostAddress(host, ipVersion); // raises the unsupported version
-    if (strcasecmp(host.c_str(), "LOCALHOST") == 0 && host.size() == 9)
+    if (host.size() == 9 && strncasecmp(host.data(), "LOCALHOST", 9) == 0)
         return "127.0.0.1";
     if (IsIPv4Text(host))
         return host;
@@ -38,6 +38,11 @@ std::string TIdStack::CanonicalIPv6Text(std::string_view text) const
 TIdBytes TIdStack::ParseAddressText(std::string_view text, TIdIPVersion ipVersion) const
 {
     return ::ParseAddressText(text, ipVersion);
+}
+
+void TIdStack::ParseAddressText(std::string_view text, TIdIPVersion ipVersion, uint8_t *address) const
+{
+    ::ParseAddressText(text, ipVersion, address);
 }
 
 std::string TIdStack::FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion) const

@@ -45,6 +45,7 @@ public:
     bool IsIPv4Text(std::string_view text) const;
     std::string CanonicalIPv6Text(std::string_view text) const;
     TIdBytes ParseAddressText(std::string_view text, TIdIPVersion ipVersion) const;
+    void ParseAddressText(std::string_view text, TIdIPVersion ipVersion, uint8_t *address) const;
     std::string FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion) const;
 
     // A name-service lookup; the first address the platform returns.

@@ -37,24 +37,23 @@ SocketAddress makeSocketAddress(const TIdStack &stack, const std::string &addres
 {
     SocketAddress result;
     const int family = addressFamily(ipVersion);
-    TIdBytes bytes;
+    // Left all zero (any address) for an empty text where that is allowed.
+    uint8_t *bytes = family == AF_INET
+                         ? reinterpret_cast<uint8_t *>(&reinterpret_cast<sockaddr_in *>(&result.storage)->sin_addr)
+                         : reinterpret_cast<uint8_t *>(&reinterpret_cast<sockaddr_in6 *>(&result.storage)->sin6_addr);
     if (!(emptyMeansAny && address.empty()))
-        bytes = stack.ParseAddressText(address, ipVersion);
+        stack.ParseAddressText(address, ipVersion, bytes);
     if (static_cast<uint32_t>(port) > static_cast<uint32_t>(IdPortMax))
         throw ERangeError();
     if (family == AF_INET) {
         auto *in = reinterpret_cast<sockaddr_in *>(&result.storage);
         in->sin_family = AF_INET;
         in->sin_port = htons(static_cast<uint16_t>(port));
-        if (!bytes.empty())
-            std::memcpy(&in->sin_addr, bytes.data(), 4);
         result.length = sizeof(sockaddr_in);
     } else {
         auto *in6 = reinterpret_cast<sockaddr_in6 *>(&result.storage);
         in6->sin6_family = AF_INET6;
         in6->sin6_port = htons(static_cast<uint16_t>(port));
-        if (!bytes.empty())
-            std::memcpy(&in6->sin6_addr, bytes.data(), 16);
         result.length = sizeof(sockaddr_in6);
     }
     return result;

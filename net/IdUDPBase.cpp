@@ -65,7 +65,7 @@ void TIdUDPBase::ApplyBroadcastOption(TIdSocketHandle *binding)
 {
     if (!binding)
         binding = EnsureBinding();
-    SharedStack()->SetIntSocketOption(binding->SocketValue(), SOL_SOCKET, SO_BROADCAST, broadcastEnabled_ ? 1 : 0);
+    Stack().SetIntSocketOption(binding->SocketValue(), SOL_SOCKET, SO_BROADCAST, broadcastEnabled_ ? 1 : 0);
 }
 
 void TIdUDPBase::SendTextTo(const std::string &host, int32_t port, const std::string &text)
@@ -80,7 +80,7 @@ void TIdUDPBase::SendBytesTo(const std::string &host, int32_t port, const TIdByt
 
 void TIdUDPBase::SendBytesTo(const std::string &host, int32_t port, TIdIPVersion ipVersion, const TIdBytes &bytes)
 {
-    const std::string address = SharedStack()->LookupHost(host, ipVersion);
+    const std::string address = Stack().LookupHost(host, ipVersion);
     EnsureBinding()->SendDatagramTo(address, port, bytes, ipVersion);
 }
 

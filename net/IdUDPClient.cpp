@@ -99,9 +99,9 @@ void TIdUDPClient::ConnectPeer()
         return;
     }
     std::string address = Host();
-    if (!SharedStack()->IsIPv4Text(address)) {
+    if (!Stack().IsIPv4Text(address)) {
         ReportStatus(hsResolving, Host());
-        address = SharedStack()->LookupHost(Host(), IPVersion());
+        address = Stack().LookupHost(Host(), IPVersion());
     }
     TIdSocketHandle *binding = EnsureBinding();
     binding->SetPeerAddress(address, Port(), IPVersion());

@@ -14,7 +14,8 @@ TEST(AddressText, IsIPv4Text)
         {"255.255.255.255", true}, {"0.0.0.0", true},
         {"1.2.3", false}, {"1.2.3.4.5", false}, {"256.1.1.1", false}, {"a.b.c.d", false},
         {"", false}, {"   ", false}, {"1.2.3.4..", false}, {"-1.2.3.4", false}, {"::1", false},
-        {"localhost", false}, {"1..2.3", false},
+        {"localhost", false}, {"1..2.3", false}, {"0001.2.3.4", true}, {"1.2.3.256", false},
+        {"1.2.3.4 .", true}, {"1.2.3.4.x", false}, {"1.2.3.", false}, {"+1.2.3.4", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsIPv4Text(c.text), c.accepted) << '"' << c.text << '"';
@@ -26,6 +27,8 @@ TEST(AddressText, ParseIPv4)
     EXPECT_EQ(ParseAddressText("$0A.0.0.1", Id_IPv4), (TIdBytes{10, 0, 0, 1}));
     EXPECT_EQ(ParseAddressText("127.000.000.001", Id_IPv4), (TIdBytes{127, 0, 0, 1}));
     EXPECT_EQ(ParseAddressText("1.2.3.4.junk", Id_IPv4), (TIdBytes{1, 2, 3, 4}));
+    EXPECT_EQ(ParseAddressText("0001.2.3.255.", Id_IPv4), (TIdBytes{1, 2, 3, 255}));
+    EXPECT_EQ(ParseAddressText("1.2.3.4 ", Id_IPv4), (TIdBytes{1, 2, 3, 4}));
     EXPECT_EQ(MessageOf<EConvertError>([] { ParseAddressText("1.x.3.4", Id_IPv4); }), "'x' is not a valid integer value");
     EXPECT_EQ(MessageOf<EConvertError>([] { ParseAddressText("1.2.3", Id_IPv4); }), "'' is not a valid integer value");
     EXPECT_EQ(MessageOf<ERangeError>([] { ParseAddressText("256.1.1.1", Id_IPv4); }), "Range check error");
