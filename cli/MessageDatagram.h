@@ -9,11 +9,11 @@
 // rate of the socket itself; the bytes on the wire do not change.
 
 #include "base/DateTime.h"
+#include "net/IdGlobal.h"
 #include "syslog/IdSysLogMessage.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class MessageDatagram {
 public:
@@ -22,13 +22,20 @@ public:
     // (which encoding still replaces when it lies in another year).
     MessageDatagram(std::unique_ptr<TIdSysLogMessage> message, bool stamp);
 
-    // The datagram text for a send at `now` (the current local time).
-    const std::string &At(TDateTime now);
+    // The datagram bytes for a send at `now` (the current local time), one
+    // byte per character of the encoded text, as the UDP client sends a text.
+    const TIdBytes &At(TDateTime now);
 
 private:
+    void Encode(TDateTime now, int64_t second);
+
     std::unique_ptr<TIdSysLogMessage> message_;
     const bool stamp_;
     bool encoded_ = false;
     int64_t encodedSecond_ = 0;
-    std::string datagram_;
+    // Moments in [validFrom_, validUntil_) surely fall in the encoded second,
+    // which spares the exact check on almost every send.
+    TDateTime validFrom_ = 0;
+    TDateTime validUntil_ = 0;
+    TIdBytes datagram_;
 };

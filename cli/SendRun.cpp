@@ -51,7 +51,9 @@ void SendRun::SendOnce(MessageDatagram &datagram)
 {
     ++attempts_;
     try {
-        sysLog_.SendText(datagram.At(Clock::Now()));
+        // What the client's SendText does with a text, minus turning the
+        // same text into bytes again on every send.
+        sysLog_.SendBytesTo(settings_.host, settings_.port, datagram.At(Clock::Now()));
         ++sent_;
     } catch (const Exception &error) {
         ++failed_;
