@@ -169,7 +169,13 @@ int RunListen(const std::vector<std::string> &arguments)
     TIdUDPClient client;
     Bind(client, settings);
     Receiver receiver(client, settings);
-    receiver.Run();
-    WriteErr("received " + std::to_string(receiver.Received()) + "\n");
+    const auto summary = [&] { WriteErr("received " + std::to_string(receiver.Received()) + "\n"); };
+    try {
+        receiver.Run();
+    } catch (const Exception &) {
+        summary(); // a receive that fails still says what came before it
+        throw;
+    }
+    summary();
     return ExitStatus::kSuccess;
 }
