@@ -49,7 +49,7 @@ int RunSend(const std::vector<std::string> &arguments)
     sysLog.SetPort(settings.port);
     InstallStopSignal();
     SendRun run(sysLog, settings, isatty(STDERR_FILENO) != 0);
-    ForEachMessageText(commandLine.Positional(), [&](const std::string &text) { return run.SendText(text); });
+    ForEachMessageText(commandLine.Positional(), [&](const std::string &text) { return run.Send(text); });
     run.PrintSummary();
     return run.ExitStatus();
 }

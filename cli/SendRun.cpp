@@ -27,7 +27,7 @@ SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showPr
 {
 }
 
-bool SendRun::SendText(const std::string &text)
+bool SendRun::Send(const std::string &text)
 {
     std::optional<MessageDatagram> datagram;
     try {

@@ -18,7 +18,7 @@ public:
     SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showProgress);
 
     // Sends the text --count times; false once a stop was requested.
-    bool SendText(const std::string &text);
+    bool Send(const std::string &text);
 
     // "sent N, failed N, elapsed S s, rate R/s", on standard output.
     void PrintSummary();
