@@ -120,7 +120,8 @@ std::string MessageOptionsHelp()
 {
     return "The message is the arguments joined by spaces; without arguments every line of\n"
            "standard input is one message (its line break, and a CR before it, not included).\n"
-           "Bytes are sent as given: no character set conversion.\n"
+           "Bytes are sent as given: no character set conversion. Put -- before a message\n"
+           "that begins with a dash.\n"
            "\n"
            "Facilities (name as in the window, code, keywords; any letter case):\n"
         + FacilityNamesHelp()

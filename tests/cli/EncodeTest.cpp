@@ -93,6 +93,9 @@ TEST(CliEncode, EveryLineOfStandardInputIsOneDatagramCutTo1024Bytes)
 
 TEST(CliEncode, ArgumentBytesReachTheDatagramUnchanged)
 {
+    const CliResult dashes = Encode({"--hostname", "H", "--", "-5 degrees", "--not-an-option"});
+    EXPECT_TRUE(EndsWith(dashes.out, " H -5 degrees --not-an-option\n")) << dashes.out << dashes.err;
+
     const std::string bytes = "caf\xC3\xA9 \xFF\x01";
     const CliResult result = Encode({"--hex", "--hostname", "H", bytes});
     EXPECT_TRUE(EndsWith(result.out, " 48 20 63 61 66 C3 A9 20 FF 01\n")) << result.out;
