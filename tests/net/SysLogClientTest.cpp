@@ -2,8 +2,13 @@
 #include "NetTestSupport.h"
 
 #include "base/Clock.h"
+#include "base/ComponentStore.h"
 #include "base/DateTime.h"
 #include "syslog/IdSysLog.h"
+
+#include <QObject>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -40,6 +45,38 @@ TEST(SysLogClientDefaults, PortIs514)
     TIdSysLog client;
     EXPECT_EQ(client.Port(), 514);
     EXPECT_FALSE(client.Active());
+}
+
+TEST(SysLogClientStore, WindowSettingsStoreAndOpenTheSocketWhenLoaded)
+{
+    QObject window;
+    auto *stored = new TIdSysLog(&window);
+    stored->SetName("IdSysLog");
+    stored->SetActive(true);
+    stored->SetBroadcastEnabled(true);
+    stored->SetHost("127.0.0.1");
+    stored->SetReceiveTimeout(2000);
+    const QString text = ComponentStore::Save({stored});
+    // Port 514 is the class's own default and is not stored.
+    EXPECT_EQ(text.toStdString(),
+              "object IdSysLog: TIdSysLog\n"
+              "  Active = true\n"
+              "  BroadcastEnabled = true\n"
+              "  Host = \"127.0.0.1\"\n"
+              "  ReceiveTimeout = 2000\n"
+              "end\n");
+
+    QObject loadedWindow;
+    auto *loaded = new TIdSysLog(&loadedWindow);
+    loaded->SetName("IdSysLog");
+    ComponentStore::Load(text, &loadedWindow);
+    ASSERT_NE(loaded->Binding(), nullptr);
+    EXPECT_TRUE(loaded->Binding()->SocketOpen());
+    EXPECT_EQ(SharedStack()->GetIntSocketOption(loaded->Binding()->SocketValue(), SOL_SOCKET, SO_BROADCAST), 1);
+    EXPECT_EQ(loaded->Port(), 514);
+
+    stored->SetPort(1514);
+    EXPECT_TRUE(ComponentStore::Save({stored}).contains("Port = 1514"));
 }
 
 TEST_F(SysLogClient, WorkedExample)
