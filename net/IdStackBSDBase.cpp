@@ -84,6 +84,10 @@ int32_t checkedCount(long result)
 std::string TIdStackBSDBase::QueryHostAddress(const std::string &name, TIdIPVersion ipVersion)
 {
     const int family = addressFamily(ipVersion);
+    // The resolver reads a C string: a name with a zero byte inside would be
+    // looked up cut short, so it is no name at all.
+    if (name.find('\0') != std::string::npos)
+        RaiseSocketErrorCode(IdSocketError::HostNotFound);
     addrinfo hints{};
     hints.ai_family = family;
     hints.ai_socktype = family == AF_INET6 ? SOCK_STREAM : SOCK_DGRAM;

@@ -108,7 +108,8 @@ TEST(LookupHost, FailuresCarryTheHostNotFoundCode)
     TIdStack &stack = *SharedStack();
     // nonexistent.invalid fails fast: no name server knows .invalid; the
     // empty name and an IPv6 text looked up as IPv4 are refused at once.
-    for (const char *host : {"nonexistent.invalid", "", "::1", "256.1.1.1"}) {
+    for (const std::string host : {std::string("nonexistent.invalid"), std::string(), std::string("::1"), std::string("256.1.1.1"),
+                                   std::string("localhost\0.example", 17)}) {
         try {
             stack.LookupHost(host, Id_IPv4);
             ADD_FAILURE() << '"' << host << "\" resolved";

@@ -281,3 +281,37 @@ TEST(UDPClientStore, IPVersionIsStoredByName)
     ComponentStore::Load(text, &window);
     EXPECT_EQ(stored->IPVersion(), Id_IPv6);
 }
+
+TEST(UDPClientIPv6, SendsOverTheIPv6Loopback)
+{
+    TIdUDPClient client;
+    TIdSocketHandle receiver;
+    receiver.SetIPVersion(Id_IPv6);
+    try {
+        receiver.OpenSocket(SOCK_DGRAM, 0);
+        receiver.SetIP("::1");
+        receiver.BindLocal();
+    } catch (const EIdException &error) {
+        GTEST_SKIP() << "no IPv6 loopback here: " << error.Message();
+    }
+    client.SetIPVersion(Id_IPv6);
+    client.SetHost("0:0::1");
+    client.SetPort(receiver.Port());
+    client.SendText("six");
+    // The version given to SendBytesTo wins over the component's.
+    client.SendBytesTo("::1", receiver.Port(), Id_IPv6, TIdBytes{'!'});
+    EXPECT_EQ(client.Binding()->IPVersion(), Id_IPv6);
+
+    TIdBytes buffer(16);
+    std::string address;
+    int32_t port = 0;
+    ASSERT_TRUE(receiver.WaitReadable(2000));
+    EXPECT_EQ(receiver.ReceiveDatagramFrom(buffer, address, port, Id_IPv6), 3);
+    EXPECT_EQ(address, "0:0:0:0:0:0:0:1");
+    ASSERT_TRUE(receiver.WaitReadable(2000));
+    EXPECT_EQ(receiver.ReceiveDatagramFrom(buffer, address, port, Id_IPv6), 1);
+
+    // Names are looked up for IPv6 as well; an unknown one is not found.
+    client.SetHost("nonexistent.invalid");
+    EXPECT_EQ(MessageOf<EIdSocketError>([&] { client.SendText("x"); }), SocketErrorText(11001, "Host not found."));
+}
