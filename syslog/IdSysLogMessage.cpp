@@ -130,12 +130,16 @@ char asciiUpper(char c) noexcept
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The month names as a timestamp is matched against them, in any letter case.
+constexpr std::array<std::string_view, 12> kMonthKeys = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
+};
+
 std::optional<int> monthFromName(std::string_view name) noexcept
 {
     const char upper[3] = {asciiUpper(name[0]), asciiUpper(name[1]), asciiUpper(name[2])};
-    for (size_t i = 0; i < kMonthNames.size(); ++i) {
-        const std::string_view month = kMonthNames[i];
-        if (upper[0] == asciiUpper(month[0]) && upper[1] == asciiUpper(month[1]) && upper[2] == asciiUpper(month[2]))
+    for (size_t i = 0; i < kMonthKeys.size(); ++i) {
+        if (std::string_view(upper, 3) == kMonthKeys[i])
             return static_cast<int>(i) + 1;
     }
     return std::nullopt;
@@ -513,12 +517,12 @@ void TIdSysLogMessage::ParsePriPart(int &position)
         ++position;
 
         MaskNonAscii(digits);
-        int value = -1;
-        if (!digits.empty()) {
-            const auto number = decimalValue(digits);
-            if (!number)
+        // At most four decimal digits: no overflow to guard against.
+        int value = digits.empty() ? -1 : 0;
+        for (const char c : digits) {
+            if (!isAsciiDigit(c))
                 throw invalidPriNumber(digits);
-            value = *number;
+            value = value * 10 + (c - '0');
         }
         if (value < 0 || value >= kPriLimit)
             throw invalidPriNumber(digits);
