@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #
-#   fuzz/run.sh [seconds]      each target runs for this long (default 60)
+#   fuzz/run.sh [seconds [target...]]   each target runs this long (default 60);
+#                                      all targets unless some are named
 #
 # Targets:
 #   syslog_decode_fuzzer   decoding of arbitrary datagram bytes
@@ -13,6 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+shift || true
+selected=("$@")
 out=fuzz/out
 mkdir -p "$out/obj" "$out/moc" "$out/corpus/decode" "$out/corpus/intconvert" "$out/artifacts"
 
@@ -55,6 +58,9 @@ build_target int_convert_fuzzer fuzz/IntConvertFuzzer.cpp \
   "$(object_of base/Exceptions.cpp)" "$(object_of base/IntConvert.cpp)"
 
 run() { # name corpus seeds
+  if ((${#selected[@]})) && [[ " ${selected[*]} " != *" $1 "* ]]; then
+    return 0
+  fi
   echo "== $1: $seconds s"
   nice -n 10 "$out/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=2048 \
     -artifact_prefix="$out/artifacts/$1-" -print_final_stats=1 "$2" "$3"
