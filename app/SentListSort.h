@@ -25,6 +25,7 @@ int CompareListItems(const SentMessageRow *a, const SentMessageRow *b, int subIt
 
 // The same comparison on texts already converted to 8 bits.
 int CompareListTexts(const std::string &a, const std::string &b, int subItem);
+int CompareListTexts(const char *a, const char *b, int subItem);
 
 // The row's text that CompareListItems reads, in the 8-bit code page.
 std::string SortText(const SentMessageRow &row, int subItem);

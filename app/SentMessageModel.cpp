@@ -57,8 +57,20 @@ Qt::ItemFlags SentMessageModel::flags(const QModelIndex &index) const
 void SentMessageModel::InsertAtTop(SentMessageRow row)
 {
     beginInsertRows({}, 0, 0);
-    rows_.push_front(std::move(row));
+    rows_.push_back(std::move(row));
     endInsertRows();
+}
+
+bool SentMessageModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > Count())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    // Positions row..row+count-1 counted from the top, stored from the end.
+    const auto last = rows_.end() - row;
+    rows_.erase(last - count, last);
+    endRemoveRows();
+    return true;
 }
 
 void SentMessageModel::Clear()
@@ -74,11 +86,16 @@ void SentMessageModel::Reorder(const std::vector<int> &newOrder)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    std::vector<int> newPosition(newOrder.size());
-    std::deque<SentMessageRow> reordered;
-    for (size_t i = 0; i < newOrder.size(); ++i) {
-        newPosition[size_t(newOrder[i])] = int(i);
-        reordered.push_back(std::move(rows_[size_t(newOrder[i])]));
+    // Rows are stored bottom to top, so the new vector is filled from the
+    // bottom position upwards.
+    const size_t count = rows_.size();
+    std::vector<int> newPosition(count);
+    std::vector<SentMessageRow> reordered;
+    reordered.reserve(count);
+    for (size_t i = count; i-- > 0;) {
+        const size_t from = size_t(newOrder[i]);
+        newPosition[from] = int(i);
+        reordered.push_back(std::move(rows_[count - 1 - from]));
     }
     rows_ = std::move(reordered);
 

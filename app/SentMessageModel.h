@@ -1,14 +1,14 @@
 #pragma once
 // The rows of the sent-message list: a caption (the time stamp) and four
-// sub-items (IP, message, facility, severity), newest first. Rows live in a
-// deque, so a new row goes in at the top in constant time however long the
-// list has grown.
+// sub-items (IP, message, facility, severity), newest first. The rows are
+// kept bottom to top in one vector, so a new row at the top is an append:
+// constant time however long the list has grown, and no per-row allocation
+// besides the texts themselves.
 
 #include <QAbstractTableModel>
 #include <QPixmap>
 
 #include <array>
-#include <deque>
 #include <vector>
 
 struct SentMessageRow {
@@ -36,8 +36,9 @@ public:
     void SetRowImage(const QPixmap &image) { rowImage_ = image; }
 
     void InsertAtTop(SentMessageRow row);
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
     void Clear();
-    const SentMessageRow &Row(int position) const { return rows_[size_t(position)]; }
+    const SentMessageRow &Row(int position) const { return rows_[rows_.size() - 1 - size_t(position)]; }
     int Count() const { return int(rows_.size()); }
 
     // Puts the rows in a new order: newOrder[i] is the current position of
@@ -45,6 +46,6 @@ public:
     void Reorder(const std::vector<int> &newOrder);
 
 private:
-    std::deque<SentMessageRow> rows_;
+    std::vector<SentMessageRow> rows_; // the top row is the last one
     QPixmap rowImage_;
 };
