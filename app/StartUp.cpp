@@ -16,10 +16,10 @@ namespace StartUp {
 namespace {
 const char kApplicationTitle[] = "Orlin Tidemark";
 
-std::unique_ptr<TFormSender> CreateMainWindow(QString &failure)
+std::unique_ptr<QMainWindow> CreateMainWindow(const MainWindowFactory &factory, QString &failure)
 {
     try {
-        return std::make_unique<TFormSender>();
+        return factory();
     } catch (const Exception &error) {
         failure = QString::fromLocal8Bit(error.Message().data(), qsizetype(error.Message().size()));
     } catch (const std::exception &error) {
@@ -28,6 +28,15 @@ std::unique_ptr<TFormSender> CreateMainWindow(QString &failure)
     return nullptr;
 }
 } // namespace
+
+MainWindowFactory DefaultMainWindowFactory()
+{
+    return [] {
+        auto window = std::make_unique<TFormSender>();
+        FormSender = window.get();
+        return std::unique_ptr<QMainWindow>(std::move(window));
+    };
+}
 
 void ShowSplash(unsigned long milliseconds)
 {
@@ -49,18 +58,18 @@ void ShowSplash(unsigned long milliseconds)
     Dodora98Form = nullptr;
 }
 
-int Run(QApplication &app)
+int Run(QApplication &app, const MainWindowFactory &createMainWindow)
 {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     LifecycleTrace::Note("started");
 
     QString failure;
-    std::unique_ptr<TFormSender> mainWindow = CreateMainWindow(failure);
+    std::unique_ptr<QMainWindow> mainWindow = CreateMainWindow(createMainWindow, failure);
     if (!mainWindow) {
+        FormSender = nullptr;
         QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), failure);
         return 1;
     }
-    FormSender = mainWindow.get();
     LifecycleTrace::WatchFirstShow(mainWindow.get(), "main shown");
 
     ShowSplash();

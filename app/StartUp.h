@@ -5,16 +5,27 @@
 // sleep with no event processing, the splash hidden and destroyed, then the
 // event loop with the main window shown centred.
 
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
 class QApplication;
 
 namespace StartUp {
+
+// Builds the main window; raises the system's exceptions when it cannot.
+using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>()>;
+
+// The program's own main window, TFormSender.
+MainWindowFactory DefaultMainWindowFactory();
 
 inline constexpr unsigned long kSplashMilliseconds = 5000;
 
 // Runs the whole sequence and the event loop; returns the exit code. A
 // failure while the main window is created shows its message in a message
 // box and returns 1.
-int Run(QApplication &app);
+int Run(QApplication &app, const MainWindowFactory &createMainWindow = DefaultMainWindowFactory());
 
 // Shows the splash window, paints it completely and keeps it on screen for
 // `milliseconds` while the thread sleeps, then hides and destroys it.
