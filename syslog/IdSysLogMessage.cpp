@@ -130,16 +130,25 @@ char asciiUpper(char c) noexcept
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The month names as a timestamp is matched against them, in any letter case.
-constexpr std::array<std::string_view, 12> kMonthKeys = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
+// The month names as a timestamp is matched against them, in any letter
+// case; three letters packed into one number, compared in one step.
+constexpr uint32_t monthKey(char a, char b, char c) noexcept
+{
+    return (uint32_t{static_cast<unsigned char>(a)} << 16) | (uint32_t{static_cast<unsigned char>(b)} << 8) |
+           uint32_t{static_cast<unsigned char>(c)};
+}
+
+constexpr std::array<uint32_t, 12> kMonthKeys = {
+    monthKey('J', 'A', 'N'), monthKey('F', 'E', 'B'), monthKey('M', 'A', 'R'), monthKey('A', 'P', 'R'),
+    monthKey('M', 'A', 'Y'), monthKey('J', 'U', 'N'), monthKey('J', 'U', 'L'), monthKey('A', 'U', 'G'),
+    monthKey('S', 'E', 'P'), monthKey('O', 'C', 'T'), monthKey('N', 'O', 'V'), monthKey('D', 'E', 'C'),
 };
 
 std::optional<int> monthFromName(std::string_view name) noexcept
 {
-    const char upper[3] = {asciiUpper(name[0]), asciiUpper(name[1]), asciiUpper(name[2])};
+    const uint32_t key = monthKey(asciiUpper(name[0]), asciiUpper(name[1]), asciiUpper(name[2]));
     for (size_t i = 0; i < kMonthKeys.size(); ++i) {
-        if (std::string_view(upper, 3) == kMonthKeys[i])
+        if (key == kMonthKeys[i])
             return static_cast<int>(i) + 1;
     }
     return std::nullopt;
