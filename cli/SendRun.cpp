@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -29,31 +28,27 @@ SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showPr
 
 bool SendRun::Send(const std::string &text)
 {
-    std::optional<MessageDatagram> datagram;
-    try {
-        // Built as the syslog client builds a message for SendLogText, or
-        // with the given host name and time stamp.
-        datagram.emplace(BuildMessage(settings_, text), !settings_.timestamp.has_value());
-    } catch (const Exception &error) {
-        failed_ += static_cast<uint64_t>(settings_.count);
-        ReportFailure(error.Message());
-        return true;
-    }
     for (int32_t i = 0; i < settings_.count; ++i) {
         if (!WaitForNextSend())
             return false;
-        SendOnce(*datagram);
+        SendOnce(text);
     }
     return !StopRequested();
 }
 
-void SendRun::SendOnce(MessageDatagram &datagram)
+void SendRun::SendOnce(const std::string &text)
 {
     ++attempts_;
     try {
-        // What the client's SendText does with a text, minus turning the
-        // same text into bytes again on every send.
-        sysLog_.SendBytesTo(settings_.host, settings_.port, datagram.At(Clock::Now()));
+        if (settings_.hostname || settings_.timestamp) {
+            // A prepared message: stamped at the moment of sending unless a
+            // time stamp was given, which then goes out as it is.
+            const auto message = BuildMessage(settings_, text);
+            sysLog_.SendLogMessage(*message, !settings_.timestamp.has_value());
+        } else {
+            // Exactly what the window does for one send.
+            sysLog_.SendLogText(text, settings_.facility, settings_.severity);
+        }
         ++sent_;
     } catch (const Exception &error) {
         ++failed_;

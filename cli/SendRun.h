@@ -1,10 +1,9 @@
 #pragma once
 // One run of send: every message text is sent --count times, paced by
-// --interval, through one syslog client (its UDP send, with the datagram its
-// message encoding gives); failures are reported and counted, and the run
-// ends with a summary line.
+// --interval, through one syslog client, each send a freshly built and
+// stamped message; failures are reported and counted, and the run ends with
+// a summary line.
 
-#include "cli/MessageDatagram.h"
 #include "cli/MessageOptions.h"
 
 #include <chrono>
@@ -27,7 +26,7 @@ public:
 private:
     using SteadyClock = std::chrono::steady_clock;
 
-    void SendOnce(MessageDatagram &datagram);
+    void SendOnce(const std::string &text);
     // Waits out the interval since the previous send, in short slices so
     // that Ctrl-C is seen; false when a stop was requested meanwhile.
     bool WaitForNextSend();
