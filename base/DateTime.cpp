@@ -9,7 +9,7 @@ namespace {
 constexpr int64_t kMillisecondsPerDay = 86'400'000;
 
 // Days from 1970-01-01 for a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) noexcept
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) noexcept
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -34,7 +34,7 @@ DateParts civilFromDays(int64_t z) noexcept
 }
 
 // 1899-12-30 counted from 1970-01-01.
-const int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 
 // Whole days and the time of day in milliseconds. Before the epoch the date
 // part is truncated toward zero and the time is the magnitude of the fraction.
