@@ -1,5 +1,6 @@
 // The sent-message list as the auto-sender fills it, attached to its view:
-//   InsertAtTop/N        one new row at the top of a list of N rows
+//   InsertAtTop          one new row at the top of a list of 1,000 or
+//                        100,000 rows, with and without the view attached
 //   SortByMessage        sorting 100,000 rows by the Message column
 //   PlainSortOfTexts     std::sort of the same 8-bit texts, same comparison
 //   MemoryPerRow         heap bytes a row costs, model and view together
@@ -71,7 +72,11 @@ void InsertAtTop(benchmark::State &state)
         list.model.removeRows(0, 1); // keep the list at its size
     }
 }
-BENCHMARK(InsertAtTop)->ArgNames({"rows", "view"})->ArgsProduct({{1000, kLargeList}, {1, 0}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(InsertAtTop)->ArgNames({"rows", "view"})->ArgsProduct({{1000, kLargeList}, {1, 0}})
+    // Taking the row out again costs the view far more than putting it in;
+    // a fixed count keeps the run short.
+    ->Iterations(20000)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void SortByMessage(benchmark::State &state)
 {
