@@ -238,6 +238,16 @@ TEST_F(SentList, DoubleClickPutsTheRowTextIntoTheHint)
               "127.0.0.1\r\n" + QString(39, u'm') + "\r\n" + QString(6, u'm') + "\r\nKernel\r\nNotice\r\n");
 }
 
+TEST_F(SentList, RestingThePointerOnARowSelectsIt)
+{
+    SendThreeRows();
+    QWidget *viewport = window->TntListViewSend->viewport();
+    QTest::mouseMove(viewport, RowCentre(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->TntListViewSend->SelectedPosition() == 1; }, 1000));
+    QTest::mouseMove(viewport, RowCentre(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->TntListViewSend->SelectedPosition() == 2; }, 1000));
+}
+
 TEST_F(SentList, DoubleClickBelowTheRowsKeepsTheHint)
 {
     SendRows({{EncodeDate(2026, 3, 10), "127.0.0.1", "bravo", "Kernel", "Notice"}});
