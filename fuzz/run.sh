@@ -12,6 +12,7 @@
 # corpora (seeded from fuzz/seeds/) and any crashing inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh fuzz
 
 seconds=${1:-60}
 shift || true

@@ -2,6 +2,7 @@
 # Installs the Debian packages Tidemark needs that are not yet on the machine.
 #   install-deps.sh run    what building and starting the program needs
 #   install-deps.sh test   that, plus what the tests and benchmarks need
+#   install-deps.sh fuzz   that, plus clang with libFuzzer for fuzz/run.sh
 set -euo pipefail
 
 packages=(
@@ -10,13 +11,16 @@ packages=(
   libjpeg62-turbo-dev
   fonts-dejavu-core
 )
-if [[ "${1:-run}" == test ]]; then
+if [[ "${1:-run}" == test || "${1:-run}" == fuzz ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     rsyslog
     xvfb xauth
     python3
   )
+fi
+if [[ "${1:-run}" == fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
