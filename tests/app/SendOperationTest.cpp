@@ -26,7 +26,7 @@ TEST_F(SendOperation, SendsOneDatagramAndListsItOnTop)
     Clock::ScopedFixedNow now(EncodeDate(2026, 5, 4) + EncodeTime(13, 14, 15, 0));
     SendToReceiver("hello collector", "Local Use Seven", "Emergency");
 
-    const std::optional<std::string> datagram = receiver.Receive();
+    const std::optional<std::string> datagram = receiver.ReceiveBytes();
     ASSERT_TRUE(datagram);
     EXPECT_EQ(Priority(*datagram), "<184>"); // 23 * 8 + 0
     EXPECT_NE(datagram->find("May  4 13:14:15 "), std::string::npos) << *datagram;
@@ -58,7 +58,7 @@ TEST_F(SendOperation, UnlistedNamesFallBackButAreListedAsTyped)
     };
     for (const auto &c : cases) {
         SendToReceiver("x", c.facility, c.severity);
-        const std::optional<std::string> datagram = receiver.Receive();
+        const std::optional<std::string> datagram = receiver.ReceiveBytes();
         ASSERT_TRUE(datagram) << c.facility << "/" << c.severity;
         EXPECT_EQ(Priority(*datagram), c.priority) << c.facility << "/" << c.severity;
         EXPECT_EQ(Cell(0, 3), c.facility);
@@ -72,7 +72,7 @@ TEST_F(SendOperation, PortTextsThatConvert)
     for (const QString &port : {" " + QString::number(receiver.Port()), "$" + hex, "0x" + hex, "+" + QString::number(receiver.Port())}) {
         TypeInto(Field("Port"), port);
         Click(Button("SysLog Send"));
-        EXPECT_TRUE(receiver.Receive()) << port.toStdString();
+        EXPECT_TRUE(receiver.ReceiveBytes()) << port.toStdString();
         EXPECT_EQ(Status(), "SysLog message sent.") << port.toStdString();
     }
     EXPECT_EQ(Rows(), 4);
@@ -101,14 +101,14 @@ TEST_F(SendOperation, FailuresShowTheirMessageAndAddNoRow)
     }
     // The window stays usable: the next send goes out.
     SendToReceiver("after the failures");
-    EXPECT_TRUE(receiver.Receive());
+    EXPECT_TRUE(receiver.ReceiveBytes());
     EXPECT_EQ(Rows(), 1);
 }
 
 TEST_F(SendOperation, MultiLineMessagesKeepTheirCrLf)
 {
     SendToReceiver("first line\nsecond line");
-    const std::optional<std::string> datagram = receiver.Receive();
+    const std::optional<std::string> datagram = receiver.ReceiveBytes();
     ASSERT_TRUE(datagram);
     EXPECT_NE(datagram->find("first line"), std::string::npos);
     EXPECT_NE(datagram->find("second line"), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(SendOperation, MultiLineMessagesKeepTheirCrLf)
 TEST_F(SendOperation, AnEmptyMessageIsSentAndListed)
 {
     SendToReceiver("");
-    EXPECT_TRUE(receiver.Receive());
+    EXPECT_TRUE(receiver.ReceiveBytes());
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Cell(0, 2), "");
 }
@@ -127,7 +127,7 @@ TEST_F(SendOperation, AtMidnightTheCaptionIsTheDateAlone)
 {
     Clock::ScopedFixedNow midnight(EncodeDate(2026, 1, 2));
     SendToReceiver("midnight");
-    ASSERT_TRUE(receiver.Receive());
+    ASSERT_TRUE(receiver.ReceiveBytes());
     const QLocale locale = QLocale::system();
     EXPECT_EQ(Cell(0, 0), locale.toString(QDate(2026, 1, 2), locale.dateFormat(QLocale::ShortFormat)));
 }

@@ -29,7 +29,7 @@ protected:
             TypeInto(Field("Severity"), row.severity);
             TypeInto(Field("Message"), row.message);
             Click(Button("SysLog Send"));
-            ASSERT_TRUE(receiver.Receive()) << row.message;
+            ASSERT_TRUE(receiver.ReceiveBytes()) << row.message;
         }
     }
 
@@ -232,7 +232,7 @@ TEST_F(SentList, DoubleClickPutsTheRowTextIntoTheHint)
     SendRows({{EncodeDate(2026, 3, 11), "127.0.0.1", "", "Kernel", "Notice"}});
     TypeInto(Field("Message"), longMessage);
     Click(Button("SysLog Send"));
-    ASSERT_TRUE(receiver.Receive());
+    ASSERT_TRUE(receiver.ReceiveBytes());
     QTest::mouseDClick(window->TntListViewSend->viewport(), Qt::LeftButton, {}, RowCentre(0));
     EXPECT_EQ(window->TntListViewSend->toolTip(),
               "127.0.0.1\r\n" + QString(39, u'm') + "\r\n" + QString(6, u'm') + "\r\nKernel\r\nNotice\r\n");

@@ -1,22 +1,17 @@
 #pragma once
 // Drives the main window as a person would: finds fields by the label next
 // to them and buttons by their caption, types with the keyboard and clicks
-// with the mouse. Plus a loopback UDP receiver on a port of its own.
+// with the mouse.
 
 #include "app/SentListSort.h"
 #include "app/sender.h"
+#include "tests/support/LoopbackReceiver.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -58,45 +53,6 @@ inline void Click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton);
 }
-
-// A UDP socket bound to 127.0.0.1 on a port the system picks.
-class LoopbackReceiver {
-public:
-    LoopbackReceiver()
-    {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~LoopbackReceiver() { ::close(fd_); }
-    LoopbackReceiver(const LoopbackReceiver &) = delete;
-    LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
-
-    int Port() const { return port_; }
-
-    // The next datagram, or nothing after timeoutMs.
-    std::optional<std::string> Receive(int timeoutMs = 2000)
-    {
-        pollfd waiting{fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, timeoutMs) != 1)
-            return std::nullopt;
-        char buffer[2048];
-        const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (size < 0)
-            return std::nullopt;
-        return std::string(buffer, size_t(size));
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // A shown main window with the sort state reset, and a receiver to send to.
 class MainWindowTest : public testing::Test {

@@ -2,7 +2,7 @@
 
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/CliTestSupport.h"
-#include "tests/cli/LoopbackReceiver.h"
+#include "tests/support/LoopbackReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(CliSend, SendsTheDatagramTheWindowWouldSend)
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out.rfind("sent 1, failed 0, elapsed ", 0), 0u) << result.out;
 
-    const auto datagram = receiver.Receive();
+    const auto datagram = receiver.ReceiveBytes();
     ASSERT_TRUE(datagram);
     // Stamped with the time of sending and this machine's host name.
     const std::regex layout(R"(<184>[A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9] )");
@@ -53,7 +53,7 @@ TEST_F(CliSend, OwnHostNameAndTimestampAreSentAsGiven)
         Send({"--hostname", "H", "--timestamp", InCurrentYear("12-06T10:58:48.730"), "--count", "2", "abc"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(receiver.Receive(), "<47>Dec  6 10:58:48 H abc");
+        EXPECT_EQ(receiver.ReceiveBytes(), "<47>Dec  6 10:58:48 H abc");
 }
 
 TEST_F(CliSend, EveryLineOfStandardInputIsOneDatagram)
@@ -62,7 +62,7 @@ TEST_F(CliSend, EveryLineOfStandardInputIsOneDatagram)
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out.rfind("sent 4, failed 0", 0), 0u) << result.out;
     for (const std::string expected : {" H first", " H second line", " H ", " H last"}) {
-        const auto datagram = receiver.Receive();
+        const auto datagram = receiver.ReceiveBytes();
         ASSERT_TRUE(datagram) << expected;
         EXPECT_EQ(datagram->substr(0, 4), "<46>");
         EXPECT_TRUE(EndsWith(*datagram, expected)) << *datagram;
@@ -76,7 +76,7 @@ TEST_F(CliSend, PortTextIsConvertedAsTheWindowConvertsIt)
     for (const std::string port : {std::string(hexPort), " " + std::to_string(receiver.Port())}) {
         const CliResult result = RunCli({"send", "--port", port, "--hostname", "H", "x"});
         EXPECT_EQ(result.exitStatus, 0) << port << ": " << result.err;
-        const auto datagram = receiver.Receive();
+        const auto datagram = receiver.ReceiveBytes();
         ASSERT_TRUE(datagram) << port;
         EXPECT_TRUE(EndsWith(*datagram, " H x"));
     }
@@ -90,7 +90,7 @@ TEST_F(CliSend, RepeatedSendsArePacedAndCarryTheTimeOfEachSend)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
     std::vector<std::string> times;
     for (int i = 0; i < 3; ++i) {
-        const auto datagram = receiver.Receive();
+        const auto datagram = receiver.ReceiveBytes();
         ASSERT_TRUE(datagram);
         times.push_back(datagram->substr(datagram->find('>') + 1, 15)); // "Dec 12 14:04:46"
     }

@@ -1,4 +1,4 @@
-#include "LoopbackReceiver.h"
+#include "tests/support/LoopbackReceiver.h"
 #include "NetTestSupport.h"
 
 #include "base/Clock.h"

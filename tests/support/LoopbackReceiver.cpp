@@ -1,4 +1,4 @@
-#include "LoopbackReceiver.h"
+#include "tests/support/LoopbackReceiver.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -39,6 +39,14 @@ std::optional<LoopbackReceiver::Datagram> LoopbackReceiver::Receive(int timeoutM
     if (count < 0)
         return std::nullopt;
     return Datagram{std::string(buffer, static_cast<size_t>(count)), ntohs(sender.sin_port)};
+}
+
+std::optional<std::string> LoopbackReceiver::ReceiveBytes(int timeoutMs)
+{
+    auto datagram = Receive(timeoutMs);
+    if (!datagram)
+        return std::nullopt;
+    return std::move(datagram->bytes);
 }
 
 void LoopbackReceiver::SendTo(int32_t port, const std::string &bytes)

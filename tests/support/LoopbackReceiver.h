@@ -24,6 +24,8 @@ public:
 
     // The next datagram, or nothing when none arrives within timeoutMs.
     std::optional<Datagram> Receive(int timeoutMs = 2000);
+    // The bytes of the next datagram only.
+    std::optional<std::string> ReceiveBytes(int timeoutMs = 2000);
 
 private:
     int socket_ = -1;
