@@ -4,9 +4,7 @@
 
 #include <string>
 
-namespace {
-
-int hexDigitValue(char c) noexcept
+int HexDigitValue(char c) noexcept
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -17,13 +15,15 @@ int hexDigitValue(char c) noexcept
     return -1;
 }
 
+namespace {
+
 std::optional<uint32_t> parseHex(std::string_view digits) noexcept
 {
     if (digits.empty())
         return std::nullopt;
     uint64_t value = 0;
     for (char c : digits) {
-        const int d = hexDigitValue(c);
+        const int d = HexDigitValue(c);
         if (d < 0)
             return std::nullopt;
         value = value * 16 + static_cast<uint64_t>(d);

@@ -10,6 +10,9 @@
 #include <optional>
 #include <string_view>
 
+// The value of one hexadecimal digit (either letter case), or -1.
+int HexDigitValue(char c) noexcept;
+
 // The converted value, or nothing when the text does not convert.
 std::optional<int32_t> TryStrToInt(std::string_view text) noexcept;
 

@@ -1,17 +1,8 @@
 #include "cli/HexText.h"
 
-namespace {
+#include "base/IntConvert.h"
 
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 bool IsSeparator(char c)
 {
@@ -45,7 +36,7 @@ std::optional<TIdBytes> HexToBytes(std::string_view text)
         }
         if (i + 1 >= text.size())
             return std::nullopt;
-        const int high = DigitValue(text[i]), low = DigitValue(text[i + 1]);
+        const int high = HexDigitValue(text[i]), low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<uint8_t>(high * 16 + low));

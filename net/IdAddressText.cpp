@@ -63,14 +63,8 @@ std::optional<uint32_t> parseHexGroup(std::string_view group)
         return std::nullopt;
     uint32_t value = 0;
     for (char c : group) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<uint32_t>(digit);
         if (value > 0xFFFF)
