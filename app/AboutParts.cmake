@@ -1,26 +1,17 @@
 # The About window, the auto-sender's interval timer and the Help menu's
-# pages: a library the main window links. Included from app/CMakeLists.txt.
+# pages. app/CMakeLists.txt includes this file and builds these sources into
+# the window library; the rules below ship the pages, the desktop entry and
+# the icons.
 set(tidemark_about_dir ${CMAKE_CURRENT_LIST_DIR})
 
-add_library(tidemark_about STATIC
-  ${tidemark_about_dir}/about.h
+set(tidemark_about_sources
   ${tidemark_about_dir}/about.cpp
   ${tidemark_about_dir}/about.ui
-  ${tidemark_about_dir}/IntervalTimer.h
   ${tidemark_about_dir}/IntervalTimer.cpp
-  ${tidemark_about_dir}/HelpPages.h
   ${tidemark_about_dir}/HelpPages.cpp
-  ${tidemark_about_dir}/ApplicationIcon.h
   ${tidemark_about_dir}/ApplicationIcon.cpp
   ${CMAKE_SOURCE_DIR}/resources/about.qrc
 )
-set_target_properties(tidemark_about PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
-# about.h includes the generated form header, so users of the library need
-# the folder it is generated in.
-target_include_directories(tidemark_about PUBLIC
-  ${CMAKE_SOURCE_DIR}
-  ${CMAKE_CURRENT_BINARY_DIR}/tidemark_about_autogen/include)
-target_link_libraries(tidemark_about PUBLIC Qt6::Widgets tidemark_base)
 
 # The help pages sit next to the program in the build tree, where the program
 # looks first, so a freshly built program opens them without installing.
@@ -32,4 +23,15 @@ set(tidemark_help_pages
 foreach(page IN LISTS tidemark_help_pages)
   get_filename_component(page_name ${page} NAME)
   configure_file(${page} ${CMAKE_BINARY_DIR}/app/help/${page_name} COPYONLY)
+endforeach()
+
+# Installed, the program finds the pages in <prefix>/share/tidemark/help; the
+# desktop finds the entry and its icon in the freedesktop.org folders.
+install(FILES ${tidemark_help_pages} DESTINATION ${CMAKE_INSTALL_DATADIR}/tidemark/help COMPONENT desktop)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/tidemark.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
+foreach(size 16 32 48 128)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/tidemark-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME tidemark.png COMPONENT desktop)
 endforeach()

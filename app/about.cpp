@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -38,7 +37,6 @@ TFormAbout::TFormAbout(QWidget *parent) : QWidget(parent, kAboutWindowFlags)
     TntMemo1->setPlainText(LicenceText());
     // The first activation puts the focus on the first control in tab order.
     TntMemo1->setFocus();
-    ShowBanner();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &TFormAbout::FollowApplicationState);
@@ -76,11 +74,6 @@ void TFormAbout::showEvent(QShowEvent *event)
         positioned_ = true;
     }
     QWidget::showEvent(event);
-}
-
-void TFormAbout::ShowBanner()
-{
-    TntImage1->setPixmap(QPixmap(QStringLiteral(":/resources/banner.jpg")));
 }
 
 void TFormAbout::CentreOnPrimaryScreen()

@@ -1,11 +1,14 @@
 #include "app/sender.h"
 
 #include "app/Animate.h"
+#include "app/HelpPages.h"
 #include "app/Resources.h"
 #include "app/RowText.h"
 #include "app/SentListSort.h"
 #include "app/SyslogNames.h"
 #include "app/Timer.h"
+#include "app/UrlOpener.h"
+#include "app/about.h"
 #include "base/Clock.h"
 #include "base/ComponentStore.h"
 #include "base/Exceptions.h"
@@ -216,17 +219,95 @@ void TFormSender::TntListViewSendDblClick()
     TntListViewSend->viewport()->setToolTip(hint);
 }
 
-// ---- auto-sender and menu commands -------------------------------------------
-// Their behaviour is added with the auto-sender and the menu commands.
+// ---- auto-sender ---------------------------------------------------------------
 
-void TFormSender::TntButtonClearClick() {}
-void TFormSender::TntButtonStartClick() {}
-void TFormSender::TntButtonStopClick() {}
-void TFormSender::ActionCloseExecute() {}
-void TFormSender::ActionHelpExecute() {}
-void TFormSender::ActionHomePageExecute() {}
-void TFormSender::ActionFAQPageExecute() {}
-void TFormSender::ActionAboutExecute() {}
+namespace {
+constexpr uint32_t kFallbackInterval = 1000;
+
+// The interval field read by the shared text-to-integer conversion, its 32
+// bits taken as unsigned (so -1 is 4294967295 ms). A text that does not
+// convert gives 1000 and the field is reset to "1000", without a message.
+uint32_t TakeInterval(QLineEdit *field)
+{
+    if (const auto value = TryStrToInt(To8Bit(field->text())))
+        return static_cast<uint32_t>(*value);
+    field->setText(QString::number(kFallbackInterval));
+    return kFallbackInterval;
+}
+
+void ShowAutoSenderState(TFormSender &window, bool on)
+{
+    window.TntButtonStart->setEnabled(!on);
+    window.TntButtonStop->setEnabled(on);
+    window.TntGroupBoxScheduler->setTitle(on ? QStringLiteral("Auto-Sender - On")
+                                             : QStringLiteral("Auto-Sender - Off"));
+    window.TntStatusBar->SetPanelText(0, on ? QStringLiteral("Auto-Sender - On.")
+                                            : QStringLiteral("Auto-Sender - Off."));
+}
+
+// The desktop opens the page; whether it could is not reported.
+void OpenWebPage(const QUrl &address)
+{
+    CurrentUrlOpener()(address);
+}
+} // namespace
+
+void TFormSender::TntButtonStartClick()
+{
+    Timer->SetInterval(TakeInterval(TntEditInterval));
+    Timer->SetEnabled(true);
+    ShowAutoSenderState(*this, true);
+}
+
+void TFormSender::TntButtonStopClick()
+{
+    Timer->SetEnabled(false);
+    ShowAutoSenderState(*this, false);
+}
+
+// ---- Clear and menu commands ---------------------------------------------------
+
+void TFormSender::TntButtonClearClick()
+{
+    sentMessages_->Clear();
+    TntEditIP->clear();
+    TntEditPort->setText(QStringLiteral("514"));
+    MemoMsg->clear();
+    TntStatusBar->SetPanelText(0, QStringLiteral("Messages clean."));
+}
+
+void TFormSender::ActionCloseExecute()
+{
+    // Ends the event loop once this event is handled; a running auto-sender
+    // simply ends with the program.
+    QCoreApplication::quit();
+}
+
+void TFormSender::ActionHelpExecute()
+{
+    OpenWebPage(HelpPages::HelpPageUrl());
+}
+
+void TFormSender::ActionHomePageExecute()
+{
+    OpenWebPage(HelpPages::HomePageUrl());
+}
+
+void TFormSender::ActionFAQPageExecute()
+{
+    OpenWebPage(HelpPages::FaqPageUrl());
+}
+
+void TFormSender::ActionAboutExecute()
+{
+    // Created on first use and then only hidden and shown again. The main
+    // window owns it, so it goes when the program's window does.
+    if (!FormAbout)
+        FormAbout = new TFormAbout(this);
+    FormAbout->show();
+    FormAbout->raise();
+    FormAbout->activateWindow();
+}
 
 // ---- placement ---------------------------------------------------------------
 
