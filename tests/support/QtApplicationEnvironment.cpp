@@ -1,5 +1,5 @@
 // One QApplication for the whole test program, made before the first test and
-// destroyed after the last.
+// destroyed after the last. Listing the tests does not create it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,12 +8,12 @@
 
 namespace {
 
-class AppTestEnvironment : public testing::Environment {
+class QtApplicationEnvironment : public testing::Environment {
 public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "app_tests";
+        static char name[] = "tidemark_tests";
         static char *argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
     }
@@ -24,6 +24,6 @@ private:
 };
 
 [[maybe_unused]] testing::Environment *const environment =
-    testing::AddGlobalTestEnvironment(new AppTestEnvironment);
+    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 } // namespace
