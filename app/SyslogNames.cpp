@@ -1,18 +1,5 @@
 #include "app/SyslogNames.h"
 
-const std::array<std::string_view, 24> kFacilityNames = {
-    "Kernel",           "User Level",     "Mail System",     "System Daemon",
-    "Security One",     "Syslogd",        "LPR",             "NNTP",
-    "UUCP",             "Clock Daemon One", "Security Two",  "FTP Daemon",
-    "NTP",              "Log Audit",      "Log Alert",       "Clock Daemon Two",
-    "Local Use Zero",   "Local Use One",  "Local Use Two",   "Local Use Three",
-    "Local Use Four",   "Local Use Five", "Local Use Six",   "Local Use Seven",
-};
-
-const std::array<std::string_view, 8> kSeverityNames = {
-    "Emergency", "Alert", "Critical", "Error", "Warning", "Notice", "Informational", "Debug",
-};
-
 // "User Level" and "Mail System" stand above "Kernel" in the list.
 const std::array<std::string_view, 24> kFacilityListOrder = {
     "User Level",       "Mail System",    "Kernel",          "System Daemon",
@@ -36,10 +23,10 @@ int CodeOf(const std::array<std::string_view, N> &names, const std::string &text
 
 int FacilityCodeFromText(const std::string &text) noexcept
 {
-    return CodeOf(kFacilityNames, text, 0);
+    return CodeOf(kFacilityDisplayNames, text, 0);
 }
 
 int SeverityCodeFromText(const std::string &text) noexcept
 {
-    return CodeOf(kSeverityNames, text, 7);
+    return CodeOf(kSeverityDisplayNames, text, 7);
 }

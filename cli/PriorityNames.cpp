@@ -1,5 +1,7 @@
 #include "cli/PriorityNames.h"
 
+#include "syslog/SyslogDisplayNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -89,21 +91,13 @@ std::string NamesHelp(const std::vector<std::string> &listTexts, const Keyword (
 
 const std::vector<std::string> &FacilityListTexts()
 {
-    static const std::vector<std::string> texts = {
-        "Kernel",         "User Level",     "Mail System",     "System Daemon",  "Security One",
-        "Syslogd",        "LPR",            "NNTP",            "UUCP",           "Clock Daemon One",
-        "Security Two",   "FTP Daemon",     "NTP",             "Log Audit",      "Log Alert",
-        "Clock Daemon Two", "Local Use Zero", "Local Use One", "Local Use Two",  "Local Use Three",
-        "Local Use Four", "Local Use Five", "Local Use Six",   "Local Use Seven",
-    };
+    static const std::vector<std::string> texts(kFacilityDisplayNames.begin(), kFacilityDisplayNames.end());
     return texts;
 }
 
 const std::vector<std::string> &SeverityListTexts()
 {
-    static const std::vector<std::string> texts = {
-        "Emergency", "Alert", "Critical", "Error", "Warning", "Notice", "Informational", "Debug",
-    };
+    static const std::vector<std::string> texts(kSeverityDisplayNames.begin(), kSeverityDisplayNames.end());
     return texts;
 }
 
