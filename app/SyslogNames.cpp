@@ -1,15 +1,5 @@
 #include "app/SyslogNames.h"
 
-// "User Level" and "Mail System" stand above "Kernel" in the list.
-const std::array<std::string_view, 24> kFacilityListOrder = {
-    "User Level",       "Mail System",    "Kernel",          "System Daemon",
-    "Security One",     "Syslogd",        "LPR",             "NNTP",
-    "UUCP",             "Clock Daemon One", "Security Two",  "FTP Daemon",
-    "NTP",              "Log Audit",      "Log Alert",       "Clock Daemon Two",
-    "Local Use Zero",   "Local Use One",  "Local Use Two",   "Local Use Three",
-    "Local Use Four",   "Local Use Five", "Local Use Six",   "Local Use Seven",
-};
-
 namespace {
 template <size_t N>
 int CodeOf(const std::array<std::string_view, N> &names, const std::string &text, int fallback)

@@ -9,8 +9,5 @@
 #include <string>
 #include <string_view>
 
-// The facility names in the order the drop-down list shows them.
-extern const std::array<std::string_view, 24> kFacilityListOrder;
-
 int FacilityCodeFromText(const std::string &text) noexcept;
 int SeverityCodeFromText(const std::string &text) noexcept;
