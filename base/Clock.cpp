@@ -6,9 +6,58 @@
 namespace Clock {
 namespace {
 
-// Stored as bits so that the fixed moment can be read from any thread.
-std::atomic<bool> g_fixed{false};
+using Kind = ScopedFixedNow::State::Kind;
+
+// Stored as separate atomics so that the fixed moment can be read from any
+// thread; only tests write them.
+std::atomic<Kind> g_kind{Kind::kNone};
 std::atomic<double> g_moment{0.0};
+std::atomic<int64_t> g_instant{0};
+
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+
+// Floor division, so that instants before 1970 split into a second and a
+// non-negative fraction.
+int64_t floorDiv(int64_t value, int64_t divisor) noexcept
+{
+    const int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+PreciseLocalTime fromTm(const tm &local, int microsecond) noexcept
+{
+    PreciseLocalTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    time.microsecond = microsecond;
+    time.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
+    return time;
+}
+
+// The broken-down local time of one second, kept per thread: the conversion
+// costs more than everything else and gives the same answer all through the
+// second.
+const tm &localTmOfSecond(time_t second)
+{
+    thread_local time_t cachedSecond = -1;
+    thread_local tm cachedLocal{};
+    if (second != cachedSecond || cachedSecond == -1) {
+        localtime_r(&second, &cachedLocal);
+        cachedSecond = second;
+    }
+    return cachedLocal;
+}
+
+TDateTime toDateTime(const PreciseLocalTime &time) noexcept
+{
+    // The same sum EncodeDateTime forms: the date plus the milliseconds of the day.
+    const int64_t msOfDay = ((int64_t{time.hour} * 60 + time.minute) * 60 + time.second) * 1000 + time.microsecond / 1000;
+    return EncodeDate(time.year, time.month, time.day) + static_cast<double>(msOfDay) / 86'400'000.0;
+}
 
 TDateTime systemNow()
 {
@@ -34,29 +83,84 @@ TDateTime systemNow()
     return cachedDate + static_cast<double>(msOfDay) / 86'400'000.0;
 }
 
-std::optional<TDateTime> current()
+ScopedFixedNow::State current()
 {
-    if (!g_fixed.load())
-        return std::nullopt;
-    return g_moment.load();
+    ScopedFixedNow::State state;
+    state.kind = g_kind.load();
+    state.moment = g_moment.load();
+    state.instant = g_instant.load();
+    return state;
+}
+
+void restore(const ScopedFixedNow::State &state)
+{
+    g_moment.store(state.moment);
+    g_instant.store(state.instant);
+    g_kind.store(state.kind);
 }
 
 } // namespace
 
 TDateTime Now()
 {
-    if (g_fixed.load())
+    switch (g_kind.load()) {
+    case Kind::kLocal:
         return g_moment.load();
+    case Kind::kInstant:
+        return toDateTime(PreciseLocalTimeOf(g_instant.load()));
+    case Kind::kNone:
+        break;
+    }
     return systemNow();
+}
+
+PreciseLocalTime PreciseNow()
+{
+    switch (g_kind.load()) {
+    case Kind::kLocal:
+        return PreciseLocalTimeOf(g_moment.load());
+    case Kind::kInstant:
+        return PreciseLocalTimeOf(g_instant.load());
+    case Kind::kNone:
+        break;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return fromTm(localTmOfSecond(now.tv_sec), static_cast<int>(now.tv_nsec / 1000));
+}
+
+PreciseLocalTime PreciseLocalTimeOf(int64_t unixMicroseconds)
+{
+    const time_t second = static_cast<time_t>(floorDiv(unixMicroseconds, kMicrosecondsPerSecond));
+    const auto microsecond = static_cast<int>(unixMicroseconds - int64_t{second} * kMicrosecondsPerSecond);
+    tm local{};
+    localtime_r(&second, &local);
+    return fromTm(local, microsecond);
+}
+
+PreciseLocalTime PreciseLocalTimeOf(TDateTime localMoment)
+{
+    const DateTimeParts parts = DecodeDateTime(localMoment);
+    tm local{};
+    local.tm_year = parts.date.year - 1900;
+    local.tm_mon = parts.date.month - 1;
+    local.tm_mday = parts.date.day;
+    local.tm_hour = parts.time.hour;
+    local.tm_min = parts.time.minute;
+    local.tm_sec = parts.time.second;
+    local.tm_isdst = -1; // let the zone's rules decide
+    // mktime normalises the fields and fills in the offset of that moment.
+    mktime(&local);
+    return fromTm(local, parts.time.millisecond * 1000);
 }
 
 void SetFixedNow(std::optional<TDateTime> moment)
 {
     if (moment) {
         g_moment.store(*moment);
-        g_fixed.store(true);
+        g_kind.store(Kind::kLocal);
     } else {
-        g_fixed.store(false);
+        g_kind.store(Kind::kNone);
     }
 }
 
@@ -65,9 +169,15 @@ ScopedFixedNow::ScopedFixedNow(TDateTime moment) : previous_(current())
     SetFixedNow(moment);
 }
 
+ScopedFixedNow::ScopedFixedNow(UnixMicroseconds instant) : previous_(current())
+{
+    g_instant.store(instant.value);
+    g_kind.store(Kind::kInstant);
+}
+
 ScopedFixedNow::~ScopedFixedNow()
 {
-    SetFixedNow(previous_);
+    restore(previous_);
 }
 
 } // namespace Clock
