@@ -40,14 +40,24 @@ PreciseLocalTime fromTm(const tm &local, int microsecond) noexcept
 
 // The broken-down local time of one second, kept per thread: the conversion
 // costs more than everything else and gives the same answer all through the
-// second.
+// second. A zone set anew (TZ changed, then tzset) makes the kept answer stale,
+// so the zone's identity is part of what is compared.
 const tm &localTmOfSecond(time_t second)
 {
-    thread_local time_t cachedSecond = -1;
+    struct Key {
+        time_t second = -1;
+        long zoneOffset = 0;
+        const char *zoneNames[2] = {nullptr, nullptr};
+        bool operator==(const Key &) const = default;
+    };
+    thread_local bool cached = false;
+    thread_local Key cachedKey;
     thread_local tm cachedLocal{};
-    if (second != cachedSecond || cachedSecond == -1) {
+    const Key key{second, timezone, {tzname[0], tzname[1]}};
+    if (!cached || !(key == cachedKey)) {
         localtime_r(&second, &cachedLocal);
-        cachedSecond = second;
+        cachedKey = key;
+        cached = true;
     }
     return cachedLocal;
 }

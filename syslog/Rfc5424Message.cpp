@@ -145,8 +145,8 @@ void Rfc5424Message::SetMsgId(std::string_view msgId)
 size_t Rfc5424Message::EncodedLength() const noexcept
 {
     const auto fieldLength = [](const std::string &field) { return field.empty() ? size_t{1} : field.size(); };
-    // "<", the digits, ">1" and a space before each of the seven fields after VERSION.
-    size_t length = 1 + (pri_ >= 100 ? 3 : pri_ >= 10 ? 2 : 1) + 2 + 7;
+    // "<", the digits, ">1" and a space before each of the six fields after VERSION.
+    size_t length = 1 + (pri_ >= 100 ? 3 : pri_ >= 10 ? 2 : 1) + 2 + 6;
     length += timestamp_ ? timestamp_->TextLength() : 1;
     length += fieldLength(hostname_) + fieldLength(appName_) + fieldLength(procId_) + fieldLength(msgId_);
     length += sd_.Text().size();

@@ -61,7 +61,7 @@ int readNumber(Rfc5424Text::Cursor &cursor, int count, int lowest, int highest, 
     int value = 0;
     for (int i = 0; i < count; ++i) {
         if (cursor.AtEnd() || !Rfc5424Text::IsDigit(cursor.Peek()))
-            cursor.Fail(std::string(what) + " needs " + std::to_string(count) + " digits");
+            cursor.Fail(std::string(what) + " needs " + std::to_string(count) + " digits", start);
         value = value * 10 + (cursor.Peek() - '0');
         cursor.Advance();
     }
