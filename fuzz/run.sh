@@ -7,6 +7,8 @@
 # Targets:
 #   syslog_decode_fuzzer   decoding of arbitrary datagram bytes
 #   int_convert_fuzzer     the text-to-integer conversion
+#   rfc5424_decode_fuzzer  decoding of arbitrary bytes as an RFC 5424 message
+#                          (decode -> encode -> decode), and format detection
 #
 # Everything is built and kept in fuzz/out/: the binaries, the growing
 # corpora (seeded from fuzz/seeds/) and any crashing inputs.
@@ -18,7 +20,7 @@ seconds=${1:-60}
 shift || true
 selected=("$@")
 out=fuzz/out
-mkdir -p "$out/obj" "$out/moc" "$out/corpus/decode" "$out/corpus/intconvert" "$out/artifacts"
+mkdir -p "$out/obj" "$out/moc" "$out/corpus/decode" "$out/corpus/intconvert" "$out/corpus/rfc5424" "$out/artifacts"
 
 cxx=${CXX_FUZZ:-clang++}
 moc=$(pkg-config --variable=libexecdir Qt6Core)/moc
@@ -40,8 +42,11 @@ compile() { # source object [extra flags...]
 "$moc" -I. syslog/IdSysLogMessage.h -o "$out/moc/moc_IdSysLogMessage.cpp"
 
 object_of() { echo "$out/obj/$(basename "${1%.cpp}").o"; }
+rfc5424_sources=(syslog/Rfc5424Text.cpp syslog/Rfc5424Timestamp.cpp syslog/StructuredData.cpp
+                 syslog/Rfc5424Message.cpp syslog/ReceivedMessage.cpp)
 for source in base/Exceptions.cpp base/IntConvert.cpp base/DateTime.cpp base/Clock.cpp base/Component.cpp \
-              syslog/IdSysLogMessage.cpp "$out/moc/moc_Component.cpp" "$out/moc/moc_IdSysLogMessage.cpp"; do
+              syslog/IdSysLogMessage.cpp "${rfc5424_sources[@]}" \
+              "$out/moc/moc_Component.cpp" "$out/moc/moc_IdSysLogMessage.cpp"; do
   compile "$source" "$(object_of "$source")" -fsanitize=fuzzer-no-link
 done
 
@@ -52,6 +57,12 @@ build_target() { # name source objects...
 }
 # The decoder links without the socket stack: its target supplies the host name.
 build_target syslog_decode_fuzzer fuzz/SyslogDecodeFuzzer.cpp \
+  "$(object_of base/Exceptions.cpp)" "$(object_of base/IntConvert.cpp)" "$(object_of base/DateTime.cpp)" \
+  "$(object_of base/Clock.cpp)" "$(object_of base/Component.cpp)" "$(object_of syslog/IdSysLogMessage.cpp)" \
+  "$(object_of moc_Component.cpp)" "$(object_of moc_IdSysLogMessage.cpp)"
+rfc5424_objects=()
+for source in "${rfc5424_sources[@]}"; do rfc5424_objects+=("$(object_of "$source")"); done
+build_target rfc5424_decode_fuzzer fuzz/Rfc5424DecodeFuzzer.cpp "${rfc5424_objects[@]}" \
   "$(object_of base/Exceptions.cpp)" "$(object_of base/IntConvert.cpp)" "$(object_of base/DateTime.cpp)" \
   "$(object_of base/Clock.cpp)" "$(object_of base/Component.cpp)" "$(object_of syslog/IdSysLogMessage.cpp)" \
   "$(object_of moc_Component.cpp)" "$(object_of moc_IdSysLogMessage.cpp)"
@@ -68,3 +79,4 @@ run() { # name corpus seeds
 }
 run syslog_decode_fuzzer "$out/corpus/decode" fuzz/seeds/decode
 run int_convert_fuzzer "$out/corpus/intconvert" fuzz/seeds/intconvert
+run rfc5424_decode_fuzzer "$out/corpus/rfc5424" fuzz/seeds/rfc5424

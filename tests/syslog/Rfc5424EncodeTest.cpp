@@ -170,7 +170,7 @@ TEST_F(Rfc5424Encoding, HeaderFieldsAreRefusedBeyondTheirLimits)
         // Printable US-ASCII only: the edges 33 and 126 pass, 32, 127 and
         // bytes above 127 do not.
         EXPECT_EQ(RefusalOf([&] { (message.*field.set)("!~"); }), "(accepted)");
-        for (const std::string bad : {std::string("a b"), std::string("a\x7f"), std::string("\xC3\xA9"),
+        for (const std::string &bad : {std::string("a b"), std::string("a\x7f"), std::string("\xC3\xA9"),
                                       std::string("a\tb"), std::string("a\0b", 3)}) {
             const size_t offset = bad[0] == 'a' ? 1 : 0;
             EXPECT_EQ(RefusalOf([&] { (message.*field.set)(bad); }),

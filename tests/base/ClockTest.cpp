@@ -1,0 +1,76 @@
+// The clock seam: fixing it at a local date-time or at an instant, nesting,
+// and the precise local time with its UTC offset.
+
+#include "base/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+protected:
+    // One hour east of UTC (POSIX zone offsets count westwards).
+    ClockTest()
+    {
+        if (const char *old = std::getenv("TZ"))
+            previousZone_ = old;
+        setenv("TZ", "XXX-01:00", 1);
+        tzset();
+    }
+    ~ClockTest() override
+    {
+        if (previousZone_)
+            setenv("TZ", previousZone_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> previousZone_;
+};
+
+TDateTime At(int year, int month, int day, int hour, int minute, int second, int millisecond)
+{
+    return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, millisecond);
+}
+
+TEST_F(ClockTest, FixingNestsAndRestoresEachKind)
+{
+    const TDateTime local = At(2026, 12, 6, 10, 58, 48, 730);
+    {
+        Clock::ScopedFixedNow outer(local);
+        {
+            // 2026-12-13T09:58:48.123456Z
+            Clock::ScopedFixedNow inner(Clock::UnixMicroseconds{1'797'155'928'123'456});
+            EXPECT_EQ(Clock::Now(), At(2026, 12, 13, 10, 58, 48, 123));
+            EXPECT_EQ(Clock::PreciseNow(), (Clock::PreciseLocalTime{2026, 12, 13, 10, 58, 48, 123456, 3600}));
+        }
+        EXPECT_EQ(Clock::Now(), local);
+        EXPECT_EQ(Clock::PreciseNow(), (Clock::PreciseLocalTime{2026, 12, 6, 10, 58, 48, 730000, 3600}));
+    }
+    // Released: the system's time again, a moment of today.
+    EXPECT_GT(Clock::Now(), At(2020, 1, 1, 0, 0, 0, 0));
+    EXPECT_EQ(Clock::PreciseNow().utcOffsetSeconds, 3600);
+}
+
+TEST_F(ClockTest, InstantsBeforeNineteenSeventySplitDownwards)
+{
+    // 1969-12-31T23:59:59.999999Z is one microsecond before the epoch.
+    EXPECT_EQ(Clock::PreciseLocalTimeOf(int64_t{-1}), (Clock::PreciseLocalTime{1970, 1, 1, 0, 59, 59, 999999, 3600}));
+}
+
+TEST_F(ClockTest, SetFixedNowStillWorksAlone)
+{
+    Clock::SetFixedNow(At(2026, 1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(Clock::Now(), At(2026, 1, 2, 3, 4, 5, 6));
+    Clock::SetFixedNow(std::nullopt);
+    EXPECT_NE(Clock::Now(), At(2026, 1, 2, 3, 4, 5, 6));
+}
+
+} // namespace
