@@ -9,12 +9,14 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev
+  libssl-dev
   fonts-dejavu-core
 )
 if [[ "${1:-run}" == test || "${1:-run}" == fuzz ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     rsyslog
+    openssl
     xvfb xauth
     python3
   )
