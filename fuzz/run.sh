@@ -9,6 +9,7 @@
 #   int_convert_fuzzer     the text-to-integer conversion
 #   rfc5424_decode_fuzzer  decoding of arbitrary bytes as an RFC 5424 message
 #                          (decode -> encode -> decode), and format detection
+#   frame_reader_fuzzer    splitting received stream bytes into messages
 #
 # Everything is built and kept in fuzz/out/: the binaries, the growing
 # corpora (seeded from fuzz/seeds/) and any crashing inputs.
@@ -20,7 +21,7 @@ seconds=${1:-60}
 shift || true
 selected=("$@")
 out=fuzz/out
-mkdir -p "$out/obj" "$out/moc" "$out/corpus/decode" "$out/corpus/intconvert" "$out/corpus/rfc5424" "$out/artifacts"
+mkdir -p "$out/obj" "$out/moc" "$out/corpus/decode" "$out/corpus/intconvert" "$out/corpus/rfc5424" "$out/corpus/framereader" "$out/artifacts"
 
 cxx=${CXX_FUZZ:-clang++}
 moc=$(pkg-config --variable=libexecdir Qt6Core)/moc
@@ -44,7 +45,7 @@ compile() { # source object [extra flags...]
 object_of() { echo "$out/obj/$(basename "${1%.cpp}").o"; }
 rfc5424_sources=(syslog/Rfc5424Text.cpp syslog/Rfc5424Timestamp.cpp syslog/StructuredData.cpp
                  syslog/Rfc5424Message.cpp syslog/ReceivedMessage.cpp)
-for source in base/Exceptions.cpp base/IntConvert.cpp base/DateTime.cpp base/Clock.cpp base/Component.cpp \
+for source in net/FrameReader.cpp base/Exceptions.cpp base/IntConvert.cpp base/DateTime.cpp base/Clock.cpp base/Component.cpp \
               syslog/IdSysLogMessage.cpp "${rfc5424_sources[@]}" \
               "$out/moc/moc_Component.cpp" "$out/moc/moc_IdSysLogMessage.cpp"; do
   compile "$source" "$(object_of "$source")" -fsanitize=fuzzer-no-link
@@ -68,6 +69,8 @@ build_target rfc5424_decode_fuzzer fuzz/Rfc5424DecodeFuzzer.cpp "${rfc5424_objec
   "$(object_of moc_Component.cpp)" "$(object_of moc_IdSysLogMessage.cpp)"
 build_target int_convert_fuzzer fuzz/IntConvertFuzzer.cpp \
   "$(object_of base/Exceptions.cpp)" "$(object_of base/IntConvert.cpp)"
+build_target frame_reader_fuzzer fuzz/FrameReaderFuzzer.cpp \
+  "$(object_of net/FrameReader.cpp)" "$(object_of base/Exceptions.cpp)"
 
 run() { # name corpus seeds
   if ((${#selected[@]})) && [[ " ${selected[*]} " != *" $1 "* ]]; then
@@ -80,3 +83,4 @@ run() { # name corpus seeds
 run syslog_decode_fuzzer "$out/corpus/decode" fuzz/seeds/decode
 run int_convert_fuzzer "$out/corpus/intconvert" fuzz/seeds/intconvert
 run rfc5424_decode_fuzzer "$out/corpus/rfc5424" fuzz/seeds/rfc5424
+run frame_reader_fuzzer "$out/corpus/framereader" fuzz/seeds/framereader

@@ -76,6 +76,8 @@ std::optional<std::string_view> FrameReader::Finish()
     scanned_ = 0;
     if (!rest.empty() && rest.back() == '\r')
         rest.remove_suffix(1);
+    if (rest.size() > maxMessageSize_)
+        FailLineTooLong();
     if (rest.empty())
         return std::nullopt;
     return rest;
@@ -109,7 +111,7 @@ FrameReader::LineResult FrameReader::NextLine(std::string_view &message)
         scanned_ = held;
         // Room for the largest message and the CR before its LF.
         if (held > maxMessageSize_ + 1)
-            Fail("message without a line feed exceeds the limit of " + std::to_string(maxMessageSize_) + " bytes");
+            FailLineTooLong();
         return LineResult::NeedMore;
     }
     size_t length = static_cast<size_t>(static_cast<const char *>(lf) - begin);
@@ -118,8 +120,7 @@ FrameReader::LineResult FrameReader::NextLine(std::string_view &message)
     if (length > 0 && begin[length - 1] == '\r')
         --length;
     if (length > maxMessageSize_)
-        Fail("message of " + std::to_string(length) + " bytes exceeds the limit of " + std::to_string(maxMessageSize_) +
-             " bytes");
+        FailLineTooLong();
     if (length == 0)
         return LineResult::Skipped;
     message = std::string_view(begin, length);
@@ -134,6 +135,14 @@ void FrameReader::Fail(std::string text)
     start_ = 0;
     scanned_ = 0;
     throw FrameError(failure_);
+}
+
+// A non-transparent frame over the limit. One text whether its LF came in
+// the same chunk or never arrived: the error must not depend on how the
+// bytes were cut.
+void FrameReader::FailLineTooLong()
+{
+    Fail("line longer than the limit of " + std::to_string(maxMessageSize_) + " bytes");
 }
 
 void FrameReader::ThrowIfFailed() const

@@ -59,6 +59,7 @@ private:
     enum class LineResult { Message, Skipped, NeedMore };
     LineResult NextLine(std::string_view &message);
     [[noreturn]] void Fail(std::string text);
+    [[noreturn]] void FailLineTooLong();
     void ThrowIfFailed() const;
 
     size_t maxMessageSize_;

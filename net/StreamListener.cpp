@@ -23,8 +23,8 @@ constexpr int kAcceptsPerPoll = 64;
 } // namespace
 
 struct StreamListener::Connection {
-    Connection(std::unique_ptr<ByteStream> stream, TIdSocketAddress peer, std::string peerText, size_t maxMessageSize)
-        : stream(std::move(stream)), peer(std::move(peer)), peerText(std::move(peerText)), reader(maxMessageSize)
+    Connection(std::unique_ptr<ByteStream> accepted, TIdSocketAddress from, std::string fromText, size_t maxMessageSize)
+        : stream(std::move(accepted)), peer(std::move(from)), peerText(std::move(fromText)), reader(maxMessageSize)
     {
     }
 

@@ -9,6 +9,11 @@
 namespace {
 
 struct Outcome {
+    Outcome(std::vector<std::string> messagesRead = {}, std::string errorText = {})
+        : messages(std::move(messagesRead)), error(std::move(errorText))
+    {
+    }
+
     std::vector<std::string> messages;
     std::string error; // empty when the bytes framed cleanly
 
@@ -103,9 +108,11 @@ const std::vector<Case> &Cases()
         {"an absurd length", "9999999999 x", {{}, "frame length 9999999999 exceeds the limit of 100 bytes"}, 100},
         {"a line at the limit", std::string(100, 'x') + "\r\n", {{std::string(100, 'x')}}, 100},
         {"a line over the limit", std::string(101, 'x') + "\n",
-         {{}, "message of 101 bytes exceeds the limit of 100 bytes"}, 100},
+         {{}, "line longer than the limit of 100 bytes"}, 100},
+        {"a last line one over the limit", "ok\n" + std::string(101, 'x'),
+         {{"ok"}, "line longer than the limit of 100 bytes"}, 100},
         {"a line that never ends", "ok\n" + std::string(500, 'x'),
-         {{"ok"}, "message without a line feed exceeds the limit of 100 bytes"}, 100},
+         {{"ok"}, "line longer than the limit of 100 bytes"}, 100},
     };
     return cases;
 }
@@ -214,7 +221,7 @@ TEST(FrameReader, RefusesAnEndlessLineEarly)
         }
         FAIL() << "no error";
     } catch (const FrameError &error) {
-        EXPECT_EQ(error.Message(), "message without a line feed exceeds the limit of 66560 bytes");
+        EXPECT_EQ(error.Message(), "line longer than the limit of 66560 bytes");
     }
     EXPECT_LE(fed, 2 * chunk.size());
 }
