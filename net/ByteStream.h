@@ -42,10 +42,6 @@ public:
     // wrong on the way (a reset, an alert from the peer), empty when nothing.
     virtual std::string Close(const Deadline &deadline) noexcept = 0;
 
-    // Whether received bytes are held above the socket, where polling the
-    // socket does not see them.
-    virtual bool HasBufferedInput() const { return false; }
-
     // The socket, for polling; -1 once closed.
     virtual int Handle() const = 0;
 

@@ -16,7 +16,9 @@ namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
 // Per connection and Poll, so that one busy client cannot starve the others.
-constexpr int kReadsPerPoll = 4;
+// TLS hands over one record per read, so the bound is in bytes.
+constexpr size_t kBytesPerPoll = 256 * 1024;
+constexpr int kReadsPerPoll = 4096;
 // New clients taken per Poll.
 constexpr int kAcceptsPerPoll = 64;
 
@@ -35,7 +37,8 @@ struct StreamListener::Connection {
     TlsStream *handshaking = nullptr; // the stream, while its TLS handshake runs
     std::optional<Deadline> handshakeDeadline;
     short events = POLLIN;
-    bool peerEnded = false; // the client ended its stream; deliver what is left
+    bool readPending = false; // reading stopped at its budget, not for want of bytes
+    bool peerEnded = false;   // the client ended its stream; deliver what is left
     bool finished = false;  // closed; removed at the end of the round
 };
 
@@ -106,7 +109,7 @@ int32_t StreamListener::Poll(int32_t timeoutMs)
     for (size_t i = 0; i < polled && !stopped_; ++i) {
         Connection &connection = *connections_[i];
         if (!connection.finished && !connection.peerEnded
-            && (entries[i].revents != 0 || connection.stream->HasBufferedInput()))
+            && (entries[i].revents != 0 || connection.readPending))
             Service(connection);
     }
     ExpireHandshakes();
@@ -184,33 +187,55 @@ void StreamListener::Accept()
 
 void StreamListener::Service(Connection &connection)
 {
-    try {
-        if (connection.handshaking) {
-            const TlsStream::HandshakeState state = connection.handshaking->HandshakeStep();
-            if (state != TlsStream::HandshakeState::Done) {
-                connection.events = state == TlsStream::HandshakeState::WantRead ? POLLIN : POLLOUT;
-                return;
-            }
-            connection.handshaking = nullptr;
-            connection.handshakeDeadline.reset();
-            connection.events = POLLIN;
-        }
-        for (int i = 0; i < kReadsPerPoll && !stopped_ && !connection.finished; ++i) {
-            const ByteStream::ReadResult result =
-                connection.stream->Read(buffer_.data(), buffer_.size(), Deadline::After(0));
-            if (result.status == ByteStream::ReadStatus::TimedOut)
-                return; // nothing more for now
-            if (result.status == ByteStream::ReadStatus::Closed)
-                connection.peerEnded = true;
-            else
+    if (connection.handshaking && !StepHandshake(connection))
+        return;
+    // Bytes TLS has taken from the socket but not handed over yet are
+    // invisible to poll: unless reading ends for want of bytes, the next
+    // round reads on without waiting.
+    connection.readPending = true;
+    size_t bytes = 0;
+    for (int i = 0; i < kReadsPerPoll && bytes < kBytesPerPoll && !stopped_ && !connection.finished; ++i) {
+        ByteStream::ReadResult result;
+        try {
+            result = connection.stream->Read(buffer_.data(), buffer_.size(), Deadline::After(0));
+            if (result.status == ByteStream::ReadStatus::Data)
                 connection.reader.Feed(std::string_view(buffer_.data(), result.size));
-            Deliver(connection);
-            if (connection.peerEnded)
-                return;
+        } catch (const Exception &error) {
+            Drop(connection, error.Message());
+            return;
+        }
+        if (result.status == ByteStream::ReadStatus::TimedOut) {
+            connection.readPending = false;
+            return; // nothing more for now
+        }
+        if (result.status == ByteStream::ReadStatus::Closed) {
+            connection.peerEnded = true;
+            connection.readPending = false;
+        }
+        bytes += result.size;
+        Deliver(connection);
+        if (connection.peerEnded)
+            return;
+    }
+}
+
+// One step of a TLS handshake; true once it is done.
+bool StreamListener::StepHandshake(Connection &connection)
+{
+    try {
+        const TlsStream::HandshakeState state = connection.handshaking->HandshakeStep();
+        if (state != TlsStream::HandshakeState::Done) {
+            connection.events = state == TlsStream::HandshakeState::WantRead ? POLLIN : POLLOUT;
+            return false;
         }
     } catch (const Exception &error) {
         Drop(connection, error.Message());
+        return false;
     }
+    connection.handshaking = nullptr;
+    connection.handshakeDeadline.reset();
+    connection.events = POLLIN;
+    return true;
 }
 
 // Hands over the whole messages the connection's reader holds; at the end of
@@ -272,7 +297,7 @@ int32_t StreamListener::WaitBudget(int32_t timeoutMs) const
 {
     int32_t budget = std::max(timeoutMs, 0);
     for (const auto &connection : connections_) {
-        if (connection->stream->HasBufferedInput())
+        if (connection->readPending && !connection->finished)
             return 0;
         if (connection->handshakeDeadline)
             budget = std::min(budget, static_cast<int32_t>(connection->handshakeDeadline->RemainingMs()));

@@ -82,6 +82,7 @@ private:
 
     void Accept();
     void Service(Connection &connection);
+    bool StepHandshake(Connection &connection);
     void Deliver(Connection &connection);
     void Drop(Connection &connection, const std::string &problem);
     void Report(const std::string &text) const;

@@ -28,6 +28,9 @@ SslCtxPtr NewContext(const SSL_METHOD *method)
         throw TlsError("TLS context cannot be created: " + TakeOpenSslError());
     // RFC 5425 as updated asks for TLS 1.2 at least.
     SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+    // Fetch whole socket buffers, not each record's header and body apart:
+    // syslog records are small, and a listener reads many of them at once.
+    SSL_CTX_set_read_ahead(context.get(), 1);
     return context;
 }
 

@@ -335,11 +335,6 @@ std::string TlsStream::Close(const Deadline &deadline) noexcept
     return problem.empty() ? tcpProblem : problem;
 }
 
-bool TlsStream::HasBufferedInput() const
-{
-    return SSL_pending(ssl_.get()) > 0;
-}
-
 int TlsStream::Handle() const
 {
     return tcp_->Handle();

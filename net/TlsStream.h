@@ -45,7 +45,6 @@ public:
     ReadResult Read(char *buffer, size_t capacity, const Deadline &deadline) override;
     bool PeerClosed() override;
     std::string Close(const Deadline &deadline) noexcept override;
-    bool HasBufferedInput() const override;
     int Handle() const override;
 
     ~TlsStream() override;

@@ -30,12 +30,15 @@ protected:
     std::vector<ReceivedMessage> messages;
     std::vector<std::string> problems;
     bool keepGoing = true;
+    bool handlerFails = false;
 
     std::unique_ptr<StreamListener> Open(StreamListenerSettings settings = {})
     {
         auto listener = std::make_unique<StreamListener>(
             std::move(settings),
             [this](std::string_view message, const TIdSocketAddress &peer) {
+                if (handlerFails)
+                    throw EIdException("the handler failed");
                 messages.push_back({std::string(message), peer});
                 return keepGoing;
             },
@@ -188,6 +191,23 @@ TEST_F(PolledListener, AHandlerThatSaysStopEndsThePollAndKeepsTheRest)
     EXPECT_EQ(listener->Poll(0), 1);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2].message, "c");
+    ::close(client);
+}
+
+TEST_F(PolledListener, WhatTheHandlerRaisesGoesToTheCaller)
+{
+    // A failing handler (the output is gone, say) is not the client's fault.
+    auto listener = Open();
+    const int client = ConnectRaw(listener->LocalAddress().port);
+    WriteRaw(client, "one\n");
+    handlerFails = true;
+    EXPECT_EQ(MessageOf<EIdException>([&] {
+                  for (int i = 0; i < 200; ++i)
+                      listener->Poll(10);
+              }),
+              "the handler failed");
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(listener->ClientCount(), 1u);
     ::close(client);
 }
 
