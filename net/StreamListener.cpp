@@ -92,8 +92,8 @@ int32_t StreamListener::Poll(int32_t timeoutMs)
     if (stopped_ || !socket_.IsOpen())
         return delivered_;
 
-    std::vector<pollfd> entries;
-    entries.reserve(connections_.size() + 1);
+    std::vector<pollfd> &entries = pollEntries_;
+    entries.clear();
     for (const auto &connection : connections_)
         entries.push_back({connection->stream->Handle(), connection->peerEnded ? short(0) : connection->events, 0});
     entries.push_back({socket_.Get(), POLLIN, 0});

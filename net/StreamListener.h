@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <poll.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,8 +67,9 @@ public:
     // Where it listens, the port read back from the system.
     TIdSocketAddress LocalAddress() const;
 
-    // One round of waiting and work, as described above; returns the number
-    // of messages handed over.
+    // One round of waiting (at most timeoutMs, never without limit) and
+    // work, as described above, after Open; returns the number of messages
+    // handed over. A signal cuts the wait short.
     int32_t Poll(int32_t timeoutMs);
 
     // The listening socket and every client's socket, for socket notifiers.
@@ -97,6 +99,7 @@ private:
     OwnedSocket socket_;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<char> buffer_;
+    std::vector<pollfd> pollEntries_;
     int32_t delivered_ = 0;
     bool stopped_ = false;
 };

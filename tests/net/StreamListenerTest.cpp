@@ -213,6 +213,8 @@ TEST_F(PolledListener, WhatTheHandlerRaisesGoesToTheCaller)
 
 TEST_F(PolledListener, ListensOnIPv6Loopback)
 {
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "no IPv6 loopback here";
     StreamListenerSettings settings;
     settings.address = "::1";
     auto listener = Open(settings);

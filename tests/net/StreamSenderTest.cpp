@@ -147,6 +147,8 @@ TEST(StreamSender, LookupAndPortFailuresAreThoseOfTheDatagramPath)
 
 TEST(StreamSender, SendsToIPv6Loopback)
 {
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "no IPv6 loopback here";
     RawTcpServer server(true);
     StreamSenderSettings settings = TcpTo(server.Port());
     settings.host = "::1";

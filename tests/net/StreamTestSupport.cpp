@@ -96,6 +96,17 @@ void RawTcpServer::CloseListener()
     socket_ = -1;
 }
 
+bool HasIPv6Loopback()
+{
+    const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage address;
+    const socklen_t length = LoopbackAddress(true, 0, address);
+    const bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0;
+    if (s >= 0)
+        ::close(s);
+    return bound;
+}
+
 int32_t ClosedLoopbackPort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

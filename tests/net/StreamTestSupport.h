@@ -38,6 +38,9 @@ private:
     int32_t port_ = 0;
 };
 
+// Whether a socket can be bound to ::1 here (containers may lack IPv6).
+bool HasIPv6Loopback();
+
 // A port on 127.0.0.1 where nothing listens: bound once, then closed.
 int32_t ClosedLoopbackPort();
 

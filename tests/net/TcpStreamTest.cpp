@@ -31,6 +31,8 @@ int64_t MillisecondsSince(SteadyClock::time_point start)
 TEST(TcpStream, WritesAndReadsExactBytes)
 {
     for (const bool ipv6 : {false, true}) {
+        if (ipv6 && !HasIPv6Loopback())
+            GTEST_SKIP() << "no IPv6 loopback here";
         RawTcpServer server(ipv6);
         auto stream = ConnectTo(ipv6 ? "::1" : "127.0.0.1", server.Port());
         const int client = server.Accept();

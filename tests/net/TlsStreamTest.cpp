@@ -115,6 +115,8 @@ TEST(TlsStream, VerifiesTheServerAsTheSettingsSay)
 
 TEST(TlsStream, ReachesIPv6LoopbackByItsIPEntry)
 {
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "no IPv6 loopback here";
     ListenerThread listener(TlsListener("server", {}, "::1"));
     EXPECT_EQ(TrySend(TlsSender(listener.Port(), "ca", "::1"), "over six"), "");
     const auto messages = listener.WaitForMessages(1);
