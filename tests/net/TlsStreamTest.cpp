@@ -250,6 +250,45 @@ TEST(TlsStream, ReconnectsWithANewHandshakeWhenTheServerWentAway)
     EXPECT_EQ(sender->Reconnects(), 1);
 }
 
+// The server name a client sent (SNI), as a server of the test's own saw it:
+// empty when none was sent.
+std::string ServerNameSent(const std::string &host, const std::string &serverName)
+{
+    RawTcpServer server;
+    const StreamAddress address = ResolveStreamAddress(host, server.Port(), Id_IPv4);
+    TlsClientSettings clientSettings;
+    clientSettings.serverName = serverName;
+    clientSettings.insecure = true; // only the name sent matters here
+    const TlsContext clientContext(clientSettings);
+    const TlsContext serverContext(TlsServerSettings{Certificates().Certificate("server"), Certificates().Key("server"), {}});
+    static std::string seen;
+    seen = "(no handshake)";
+    SSL_CTX_set_tlsext_servername_callback(serverContext.Get(), +[](SSL *ssl, int *, void *) {
+        const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+        seen = name ? name : "";
+        return SSL_TLSEXT_ERR_OK;
+    });
+    std::thread serverThread([&] {
+        const int accepted = server.Accept();
+        auto side = TlsStream::Accept(std::make_unique<TcpStream>(OwnedSocket(accepted), "client"), serverContext);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (side->HandshakeStep() != TlsStream::HandshakeState::Done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    auto client = TlsStream::Connect(TcpStream::Connect(address, EndpointText(host, server.Port()), 3000), clientContext,
+                                     clientSettings, host, address, 3000);
+    serverThread.join();
+    return seen;
+}
+
+TEST(TlsStream, SendsTheServerNameForNamesOnly)
+{
+    EXPECT_EQ(ServerNameSent("localhost", ""), "localhost");
+    EXPECT_EQ(ServerNameSent("127.0.0.1", ""), "");
+    EXPECT_EQ(ServerNameSent("127.0.0.1", "collector.invalid"), "collector.invalid");
+    EXPECT_EQ(ServerNameSent("localhost", "127.0.0.1"), "");
+}
+
 TEST(TlsStream, ClientStreamReadsAndWritesBothWays)
 {
     // TlsStream under the sender: bytes exact in both directions, with the
