@@ -5,9 +5,13 @@
 #include "cli/IsoTimestamp.h"
 #include "cli/PriorityNames.h"
 
+#include <charconv>
 #include <iostream>
 
 namespace {
+
+// Far above what any transport here reaches; keeps the schedule's arithmetic sound.
+constexpr double kHighestRate = 1e9;
 
 int32_t ReadInteger(const CommandLine &commandLine, const std::string &name)
 {
@@ -24,6 +28,23 @@ int32_t ReadAtLeast(const CommandLine &commandLine, const std::string &name, int
     if (value < lowest)
         throw UsageError("--" + name + ": must be " + std::to_string(lowest) + " or more");
     return value;
+}
+
+// A positive number of messages per second: decimal digits with an
+// optional fraction, nothing else.
+double ReadRate(const CommandLine &commandLine)
+{
+    const std::string text = commandLine.Value("rate");
+    const std::string refusal = "--rate: '" + text + "' is not a number of messages per second above 0";
+    const size_t digitsEnd = text.find_first_not_of("0123456789.");
+    if (text.empty() || digitsEnd != std::string::npos || text.front() == '.' || text.back() == '.'
+        || text.find('.') != text.rfind('.'))
+        throw UsageError(refusal);
+    double rate = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), rate);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !(rate > 0) || rate > kHighestRate)
+        throw UsageError(refusal);
+    return rate;
 }
 
 void CheckHostname(const std::string &hostname)
@@ -55,6 +76,12 @@ void AddMessageOptions(CommandLine &commandLine)
                           "Local time of the message, YYYY-MM-DDTHH:MM:SS[.mmm], sent as given instead of the "
                           "time of sending (a time in another year is still replaced by the time of sending).",
                           "time");
+    commandLine.AddOption("rate",
+                          "At most this many messages per second, on a fixed schedule from the first send "
+                          "(a late message goes at once, without bunching up more than a few milliseconds' "
+                          "worth). Not together with --interval.",
+                          "n");
+    commandLine.AddOption("seq", "Begin each message's text with \"seq=N \", N counting from 1 in this run.");
 }
 
 MessageSettings ReadMessageSettings(const CommandLine &commandLine)
@@ -74,6 +101,12 @@ MessageSettings ReadMessageSettings(const CommandLine &commandLine)
     settings.severity = *severityCode;
     settings.count = ReadAtLeast(commandLine, "count", 1);
     settings.interval = ReadAtLeast(commandLine, "interval", 0);
+    if (commandLine.IsSet("rate")) {
+        settings.rate = ReadRate(commandLine);
+        if (settings.interval > 0)
+            throw UsageError("--rate and --interval cannot be used together");
+    }
+    settings.sequence = commandLine.IsSet("seq");
     settings.hostname = commandLine.ValueIfSet("hostname");
     if (settings.hostname)
         CheckHostname(*settings.hostname);

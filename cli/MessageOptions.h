@@ -21,10 +21,12 @@ struct MessageSettings {
     std::optional<TDateTime> timestamp;    // sent as given, not re-stamped
     int32_t count = 1;                     // sends of each message
     int32_t interval = 0;                  // milliseconds between sends
+    std::optional<double> rate;            // most messages per second of a run
+    bool sequence = false;                 // "seq=N " before each text
 };
 
 // Adds --host, --port, --facility, --severity, --count, --interval,
-// --hostname and --timestamp.
+// --hostname, --timestamp, --rate and --seq.
 void AddMessageOptions(CommandLine &commandLine);
 
 // The options' values; raises UsageError for a value that does not convert,

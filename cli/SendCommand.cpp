@@ -1,9 +1,13 @@
 // send: one datagram per message through the syslog client.
 
+#include "cli/BatchSendRun.h"
 #include "cli/Commands.h"
+#include "cli/LineReader.h"
 #include "cli/MessageOptions.h"
 #include "cli/SendRun.h"
 #include "cli/StopSignal.h"
+#include "cli/UdpBatchSink.h"
+#include "net/IdStack.h"
 #include "syslog/IdSysLog.h"
 
 #include <unistd.h>
@@ -33,6 +37,32 @@ CommandHelp SendHelp()
 
 } // namespace
 
+namespace {
+
+// Many messages without an interval: encoded once per second and sent in
+// batches; the datagrams are those the message-at-a-time run would send.
+int SendInBatches(TIdSysLog &sysLog, const MessageSettings &settings, const std::vector<std::string> &messages)
+{
+    UdpBatchSink sink(*SharedStack(), settings.host, settings.port, sysLog.IPVersion());
+    BatchSendRun run(sink, settings, isatty(STDERR_FILENO) != 0);
+    if (!messages.empty()) {
+        ForEachMessageText(messages, [&](const std::string &text) { return run.Send(text); });
+    } else {
+        LineReader input(STDIN_FILENO);
+        std::string_view line;
+        while (input.Next(line) && run.Send(line)) {
+            // A producer that pauses gets its lines sent before the wait.
+            if (!input.Ready())
+                run.Flush();
+        }
+    }
+    run.Flush();
+    run.PrintSummary();
+    return run.ExitStatus();
+}
+
+} // namespace
+
 int RunSend(const std::vector<std::string> &arguments)
 {
     CommandLine commandLine(SendHelp());
@@ -48,8 +78,11 @@ int RunSend(const std::vector<std::string> &arguments)
     sysLog.SetHost(settings.host);
     sysLog.SetPort(settings.port);
     InstallStopSignal();
+    const std::vector<std::string> messages = commandLine.Positional();
+    if (settings.interval == 0 && (settings.count > 1 || messages.empty()))
+        return SendInBatches(sysLog, settings, messages);
     SendRun run(sysLog, settings, isatty(STDERR_FILENO) != 0);
-    ForEachMessageText(commandLine.Positional(), [&](const std::string &text) { return run.Send(text); });
+    ForEachMessageText(messages, [&](const std::string &text) { return run.Send(text); });
     run.PrintSummary();
     return run.ExitStatus();
 }
