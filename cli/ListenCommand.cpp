@@ -3,23 +3,15 @@
 #include "base/IntConvert.h"
 #include "cli/Commands.h"
 #include "cli/CommandLine.h"
-#include "cli/JsonText.h"
+#include "cli/ListenRun.h"
 #include "cli/Output.h"
 #include "cli/StopSignal.h"
 #include "net/IdUDPClient.h"
-#include "syslog/IdSysLogMessage.h"
+#include "net/UdpBatchReceiver.h"
 
-#include <chrono>
 #include <cstdio>
-#include <optional>
 
 namespace {
-
-// A receive waits at most this long, so that Ctrl-C and the deadline are seen
-// promptly even when nothing arrives.
-constexpr int32_t kReceiveSliceMs = 100;
-// Large enough for any UDP datagram; decoding reads the first 1024 bytes.
-constexpr size_t kBufferSize = 65535;
 
 CommandHelp ListenHelp()
 {
@@ -30,21 +22,28 @@ CommandHelp ListenHelp()
             "Stops after --count datagrams, after --timeout seconds, or at Ctrl-C, whichever\n"
             "comes first (without either option it runs until Ctrl-C). Standard error shows\n"
             "\"listening on ADDRESS:PORT\" when ready (useful with --port 0, which lets the\n"
-            "system pick a free port) and, at the end, \"received N\".\n"
+            "system pick a free port), the receive buffer's size, and at the end\n"
+            "\"received R, dropped by the system K\": K counts every datagram the system\n"
+            "dropped on this socket because the listener fell behind, up to the end.\n"
+            "With --seq a second line follows: \"received R, missing M, duplicated D, out of\n"
+            "order O\", from the first \"seq=N\" of each message's text (out of order: a number\n"
+            "below the highest so far that was not seen before). Missing counts the numbers\n"
+            "up to the highest seen, or up to --count when that is higher.\n"
             "Exit status: 0, also when nothing arrived; 1 when the address cannot be bound.\n"
             "\n"
             "Examples:\n"
             "  tidemark-cli listen --port 5514 --count 1 --timeout 10 &\n"
             "  tidemark-cli send --port 5514 \"is anyone there\"\n"
-            "  tidemark-cli listen --bind 0.0.0.0 --port 514 --timeout 60 > received.jsonl\n"};
+            "  tidemark-cli listen --bind 0.0.0.0 --port 514 --timeout 60 > received.jsonl\n"
+            "  tidemark-cli listen --port 5514 --quiet --seq --count 200000 --timeout 30 &\n"
+            "  tidemark-cli send --port 5514 --seq --count 200000 --rate 20000 \"load test\"\n"};
 }
 
-struct ListenSettings {
-    std::string address;
-    int32_t port = 514;
-    std::optional<int32_t> count;   // stop after this many datagrams
-    std::optional<int32_t> timeout; // stop after this many seconds
-};
+// What the socket's receive buffer is raised to unless --rcvbuf says
+// otherwise: room for a burst of some hundred thousand small datagrams.
+constexpr int32_t kDefaultReceiveBuffer = 32 * 1024 * 1024;
+// A larger stdout buffer: JSON lines go out a batch at a time.
+constexpr size_t kOutputBufferSize = 256 * 1024;
 
 int32_t ReadInteger(const CommandLine &commandLine, const std::string &name, int32_t lowest, int32_t highest)
 {
@@ -68,11 +67,15 @@ ListenSettings ReadListenSettings(const CommandLine &commandLine)
         settings.count = ReadInteger(commandLine, "count", 1, INT32_MAX);
     if (commandLine.IsSet("timeout"))
         settings.timeout = ReadInteger(commandLine, "timeout", 0, INT32_MAX / 1000);
+    if (commandLine.IsSet("rcvbuf"))
+        settings.receiveBuffer = ReadInteger(commandLine, "rcvbuf", 1, INT32_MAX / 2);
+    settings.quiet = commandLine.IsSet("quiet");
+    settings.sequence = commandLine.IsSet("seq");
     return settings;
 }
 
-// Binds the client's socket to the address and port, and reports where it listens.
-void Bind(TIdUDPClient &client, const ListenSettings &settings)
+// Binds the client's socket to the address and port; returns where it listens.
+std::string Bind(TIdUDPClient &client, const ListenSettings &settings)
 {
     if (settings.address.find(':') != std::string::npos)
         client.SetIPVersion(Id_IPv6);
@@ -82,72 +85,15 @@ void Bind(TIdUDPClient &client, const ListenSettings &settings)
     binding->BindLocal();
     binding->RefreshLocalAddress();
     const bool v6 = binding->IPVersion() == Id_IPv6;
-    const std::string where = (v6 ? "[" : "") + binding->IP() + (v6 ? "]" : "") + ":" + std::to_string(binding->Port());
-    WriteErr("listening on " + where + "\n");
-    std::fflush(stderr);
+    return (v6 ? "[" : "") + binding->IP() + (v6 ? "]" : "") + ":" + std::to_string(binding->Port());
 }
 
-class Receiver {
-public:
-    Receiver(TIdUDPClient &client, const ListenSettings &settings)
-        : client_(client), settings_(settings), buffer_(kBufferSize)
-    {
-        if (settings_.timeout)
-            deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(*settings_.timeout);
-    }
-
-    // Receives and prints until the count, the deadline or a stop request.
-    void Run()
-    {
-        while (!Done()) {
-            std::string senderAddress;
-            int32_t senderPort = 0;
-            int32_t length = 0;
-            try {
-                length = client_.ReceiveBytesFrom(buffer_, senderAddress, senderPort, NextWait());
-            } catch (const Exception &) {
-                if (StopRequested())
-                    break; // the wait was cut short by Ctrl-C
-                throw;
-            }
-            if (length <= 0 && senderAddress.empty())
-                continue; // nothing arrived within the slice
-            // The buffer keeps its full size for the next receive; the
-            // datagram is the part that was filled.
-            datagram_.assign(buffer_.begin(), buffer_.begin() + length);
-            message_.LoadFromDatagram(datagram_, senderAddress);
-            WriteOut(MessageJson(message_, true) + "\n");
-            std::fflush(stdout);
-            ++received_;
-        }
-    }
-
-    int32_t Received() const { return received_; }
-
-private:
-    bool Done() const
-    {
-        if (StopRequested() || (settings_.count && received_ >= *settings_.count))
-            return true;
-        return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
-    }
-
-    int32_t NextWait() const
-    {
-        if (!deadline_)
-            return kReceiveSliceMs;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
-        return static_cast<int32_t>(std::clamp<int64_t>(left.count(), 0, kReceiveSliceMs));
-    }
-
-    TIdUDPClient &client_;
-    const ListenSettings &settings_;
-    TIdBytes buffer_;
-    TIdBytes datagram_;
-    TIdSysLogMessage message_;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
-    int32_t received_ = 0;
-};
+// Raises the receive buffer as far as the system allows, or sets the size asked for.
+void SizeReceiveBuffer(int socket, const ListenSettings &settings)
+{
+    const int size = UdpBatchReceiver::SetReceiveBuffer(socket, settings.receiveBuffer.value_or(kDefaultReceiveBuffer));
+    WriteErr("receive buffer " + std::to_string(size) + " bytes\n");
+}
 
 } // namespace
 
@@ -159,23 +105,34 @@ int RunListen(const std::vector<std::string> &arguments)
     commandLine.AddOption("port", "Local port (default 514; 0 picks a free one).", "port", "514");
     commandLine.AddOption("count", "Stop after this many datagrams.", "n");
     commandLine.AddOption("timeout", "Stop after this many seconds.", "seconds");
+    commandLine.AddOption("quiet", "Print no JSON lines, only the counts at the end (for load tests).");
+    commandLine.AddOption("seq", "Account for the \"seq=N\" numbers of a load test (tidemark-cli send --seq): "
+                                 "missing, duplicated and out-of-order numbers.");
+    commandLine.AddOption("rcvbuf",
+                          "Receive buffer size in bytes to ask for (default: 32 MiB, or as much as the system allows).",
+                          "bytes");
     if (!commandLine.Parse(arguments))
         return ExitStatus::kSuccess;
     if (!commandLine.Positional().empty())
         throw UsageError("listen takes no arguments");
     const ListenSettings settings = ReadListenSettings(commandLine);
 
+    std::setvbuf(stdout, nullptr, _IOFBF, kOutputBufferSize);
     InstallStopSignal();
     TIdUDPClient client;
-    Bind(client, settings);
-    Receiver receiver(client, settings);
-    const auto summary = [&] { WriteErr("received " + std::to_string(receiver.Received()) + "\n"); };
+    const std::string where = Bind(client, settings);
+    const int socket = client.EnsureBinding()->SocketValue();
+    SizeReceiveBuffer(socket, settings);
+    // Last, as the sign that datagrams are taken from now on.
+    WriteErr("listening on " + where + "\n");
+    std::fflush(stderr);
+    ListenRun run(socket, settings);
     try {
-        receiver.Run();
+        run.Run();
     } catch (const Exception &) {
-        summary(); // a receive that fails still says what came before it
+        run.PrintSummary(); // a receive that fails still says what came before it
         throw;
     }
-    summary();
+    run.PrintSummary();
     return ExitStatus::kSuccess;
 }

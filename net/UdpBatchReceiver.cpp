@@ -5,6 +5,7 @@
 #include <linux/sock_diag.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,8 +23,11 @@ UdpBatchReceiver::UdpBatchReceiver(int socket, size_t slots)
     setsockopt(socket_, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
 }
 
-size_t UdpBatchReceiver::Receive(int timeoutMs)
+size_t UdpBatchReceiver::Receive(int timeoutMs, size_t most)
 {
+    most = std::min(most, headers_.size());
+    if (most == 0)
+        return 0;
     pollfd watch{socket_, POLLIN, 0};
     const int ready = poll(&watch, 1, timeoutMs);
     if (ready < 0 && errno != EINTR)
@@ -31,7 +35,7 @@ size_t UdpBatchReceiver::Receive(int timeoutMs)
     if (ready <= 0)
         return 0;
     // The kernel writes the lengths back into the headers: set them afresh.
-    for (size_t i = 0; i < headers_.size(); ++i) {
+    for (size_t i = 0; i < most; ++i) {
         pieces_[i] = {&buffer_[i * kSlotSize], kSlotSize};
         msghdr &header = headers_[i].msg_hdr;
         header = msghdr{};
@@ -43,7 +47,7 @@ size_t UdpBatchReceiver::Receive(int timeoutMs)
         header.msg_controllen = kControlSpace;
         headers_[i].msg_len = 0;
     }
-    const int count = recvmmsg(socket_, headers_.data(), static_cast<unsigned>(headers_.size()), MSG_DONTWAIT, nullptr);
+    const int count = recvmmsg(socket_, headers_.data(), static_cast<unsigned>(most), MSG_DONTWAIT, nullptr);
     if (count < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             return 0;

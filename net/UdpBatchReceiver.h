@@ -26,10 +26,10 @@ public:
     explicit UdpBatchReceiver(int socket, size_t slots = kDefaultSlots);
 
     // Waits up to timeoutMs for datagrams and reads as many as are queued,
-    // up to the number of slots. Returns how many were read: 0 when none
+    // up to `most` and the number of slots. Returns how many were read: 0 when none
     // came in time or the wait was interrupted by a signal. Raises the
     // socket error when reading fails.
-    size_t Receive(int timeoutMs);
+    size_t Receive(int timeoutMs, size_t most = kDefaultSlots);
 
     // The i-th datagram of the last Receive and its sender's address.
     std::string_view Datagram(size_t i) const;

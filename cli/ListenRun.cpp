@@ -1,0 +1,107 @@
+#include "cli/ListenRun.h"
+
+#include "cli/JsonText.h"
+#include "cli/Output.h"
+#include "cli/StopSignal.h"
+#include "net/IdAddressText.h"
+
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A wait lasts at most this long, so that Ctrl-C and the deadline are seen
+// promptly even when nothing arrives.
+constexpr int kReceiveSliceMs = 100;
+
+bool SameAddress(const sockaddr_storage &a, const sockaddr_storage &b)
+{
+    if (a.ss_family != b.ss_family)
+        return false;
+    const size_t length = a.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    return std::memcmp(&a, &b, length) == 0;
+}
+
+} // namespace
+
+ListenRun::ListenRun(int socket, const ListenSettings &settings) : settings_(settings), receiver_(socket)
+{
+    if (settings_.timeout)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(*settings_.timeout);
+}
+
+void ListenRun::Run()
+{
+    while (!Done()) {
+        size_t most = UdpBatchReceiver::kDefaultSlots;
+        // Never read past the count: a datagram read is a datagram accounted for.
+        if (settings_.count)
+            most = static_cast<size_t>(std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - received_));
+        const size_t count = receiver_.Receive(NextWait(), most);
+        for (size_t i = 0; i < count; ++i)
+            Handle(receiver_.Datagram(i), receiver_.Sender(i));
+        if (count > 0 && !settings_.quiet)
+            std::fflush(stdout);
+    }
+}
+
+void ListenRun::Handle(std::string_view datagram, const sockaddr_storage &sender)
+{
+    ++received_;
+    if (settings_.quiet && !settings_.sequence)
+        return;
+    datagram_.assign(datagram.begin(), datagram.end());
+    message_.LoadFromDatagram(datagram_, SenderText(sender));
+    if (settings_.sequence) {
+        if (const auto number = FindSequenceNumber(message_.Msg()->Text()))
+            tracker_.Record(*number);
+    }
+    if (!settings_.quiet) {
+        WriteOut(MessageJson(message_, true));
+        WriteOut("\n");
+    }
+}
+
+const std::string &ListenRun::SenderText(const sockaddr_storage &sender)
+{
+    // A load test's datagrams come from one sender: format its address once.
+    if (!lastSenderText_.empty() && SameAddress(sender, lastSender_))
+        return lastSenderText_;
+    lastSender_ = sender;
+    if (sender.ss_family == AF_INET6)
+        lastSenderText_ = FormatAddressText(reinterpret_cast<const uint8_t *>(&reinterpret_cast<const sockaddr_in6 &>(sender).sin6_addr), Id_IPv6);
+    else
+        lastSenderText_ = FormatAddressText(reinterpret_cast<const uint8_t *>(&reinterpret_cast<const sockaddr_in &>(sender).sin_addr), Id_IPv4);
+    return lastSenderText_;
+}
+
+bool ListenRun::Done() const
+{
+    if (StopRequested() || (settings_.count && received_ >= static_cast<uint64_t>(*settings_.count)))
+        return true;
+    return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
+}
+
+int ListenRun::NextWait() const
+{
+    if (!deadline_)
+        return kReceiveSliceMs;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, kReceiveSliceMs));
+}
+
+void ListenRun::PrintSummary() const
+{
+    std::fflush(stdout);
+    const auto number = [](uint64_t value) { return std::to_string(value); };
+    std::string text = "received " + number(received_) + ", dropped by the system " + number(receiver_.DroppedBySystem()) + "\n";
+    if (settings_.sequence) {
+        const uint64_t expected = settings_.count ? static_cast<uint64_t>(*settings_.count) : 0;
+        text += "received " + number(received_) + ", missing " + number(tracker_.Missing(expected)) + ", duplicated "
+            + number(tracker_.Duplicated()) + ", out of order " + number(tracker_.OutOfOrder()) + "\n";
+    }
+    WriteErr(text);
+}
