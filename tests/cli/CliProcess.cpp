@@ -120,8 +120,13 @@ std::string RunningCli::WaitForErrLine(const std::string &text, std::chrono::mil
 
 void RunningCli::Interrupt()
 {
+    Signal(SIGINT);
+}
+
+void RunningCli::Signal(int number)
+{
     if (pid_ > 0)
-        kill(pid_, SIGINT);
+        kill(pid_, number);
 }
 
 CliResult RunningCli::Finish(std::chrono::milliseconds limit)

@@ -31,6 +31,8 @@ public:
     // that line, or empty when the limit passed first.
     std::string WaitForErrLine(const std::string &text, std::chrono::milliseconds limit);
     void Interrupt();
+    // Sends the child a signal: SIGSTOP and SIGCONT pause and resume it.
+    void Signal(int number);
     // Waits for the end; kills the child if the limit passes first.
     CliResult Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
 

@@ -38,7 +38,7 @@ TEST(CliListen, ReceivesWhatSendSendsAndStopsAtTheCount)
 
     const CliResult result = listener.Finish();
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_NE(result.err.find("received 2\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("received 2, dropped by the system 0\n"), std::string::npos) << result.err;
     const size_t firstEnd = result.out.find('\n');
     ASSERT_NE(firstEnd, std::string::npos);
     const QJsonObject first = QJsonDocument::fromJson(QByteArray::fromStdString(result.out.substr(0, firstEnd))).object();
@@ -72,7 +72,7 @@ TEST(CliListen, StopsAtTheTimeoutWhenNothingArrives)
     const auto start = std::chrono::steady_clock::now();
     const CliResult result = RunCli({"listen", "--port", "0", "--timeout", "1"}, {}, 15s);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_NE(result.err.find("received 0\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("received 0, dropped by the system 0\n"), std::string::npos) << result.err;
     EXPECT_TRUE(result.out.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
@@ -85,7 +85,7 @@ TEST(CliListen, StopsAtCtrlCWithItsSummary)
     listener.Interrupt();
     const CliResult result = listener.Finish(10s);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_NE(result.err.find("received 0\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("received 0, dropped by the system 0\n"), std::string::npos) << result.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 

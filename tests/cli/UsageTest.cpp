@@ -40,6 +40,18 @@ TEST(CliUsage, BadUsageExitsWithTwoAndSaysWhyOnStandardError)
         {{"encode", "--interval", "soon", "x"}, "'soon' is not a valid integer value"},
         {{"listen", "--port", "65536"}, "--port"},
         {{"listen", "extra"}, "no arguments"},
+        {{"send", "--rate", "0", "x"}, "--rate: '0' is not a number of messages per second above 0"},
+        {{"send", "--rate", "-5", "x"}, "--rate: '-5'"},
+        {{"send", "--rate", "fast", "x"}, "--rate: 'fast'"},
+        {{"send", "--rate", "", "x"}, "--rate: ''"},
+        {{"send", "--rate", "1e5", "x"}, "--rate: '1e5'"},
+        {{"send", "--rate", "0.0", "x"}, "--rate: '0.0'"},
+        {{"send", "--rate", ".5", "x"}, "--rate: '.5'"},
+        {{"send", "--rate", "nan", "x"}, "--rate: 'nan'"},
+        {{"send", "--rate", "100", "--interval", "10", "x"}, "--rate and --interval cannot be used together"},
+        {{"encode", "--rate", "-1", "x"}, "--rate"},
+        {{"listen", "--rcvbuf", "0"}, "--rcvbuf"},
+        {{"listen", "--rcvbuf", "big"}, "'big' is not a valid integer value"},
     };
     for (const Case &c : cases) {
         const CliResult result = RunCli(c.arguments);
