@@ -4,6 +4,7 @@
 #include "cli/IsoTimestamp.h"
 #include "syslog/IdSysLogMessage.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -72,14 +73,62 @@ void AppendAscii(std::string &out, unsigned char c)
     }
 }
 
-void AppendMember(std::string &out, const char *key, const std::string &jsonValue)
+// A byte that goes into a JSON string as it is: printable ASCII other than
+// the quote and the backslash.
+bool PassesUnchanged(unsigned char c)
+{
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
+void AppendJsonString(std::string &out, std::string_view bytes)
+{
+    out += '"';
+    size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of plain text are copied whole: most of a syslog line is.
+        size_t plainEnd = i;
+        while (plainEnd < bytes.size() && PassesUnchanged(static_cast<unsigned char>(bytes[plainEnd])))
+            ++plainEnd;
+        out.append(bytes.substr(i, plainEnd - i));
+        i = plainEnd;
+        if (i == bytes.size())
+            break;
+        const size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 0) {
+            AppendUnicodeEscape(out, static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else if (length == 1) {
+            AppendAscii(out, static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    out += '"';
+}
+
+// ,"key": (the comma only after the first member)
+void AppendKey(std::string &out, const char *key)
 {
     if (out.size() > 1)
         out += ',';
     out += '"';
     out += key;
     out += "\":";
-    out += jsonValue;
+}
+
+void AppendStringMember(std::string &out, const char *key, std::string_view value)
+{
+    AppendKey(out, key);
+    AppendJsonString(out, value);
+}
+
+void AppendNumberMember(std::string &out, const char *key, int64_t value)
+{
+    AppendKey(out, key);
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 std::string PidJson(const TIdSysLogMsgPart &msg)
@@ -98,22 +147,7 @@ std::string JsonString(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + 2);
-    out += '"';
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const size_t length = Utf8SequenceLength(bytes, i);
-        if (length == 0) {
-            AppendUnicodeEscape(out, static_cast<unsigned char>(bytes[i]));
-            ++i;
-        } else if (length == 1) {
-            AppendAscii(out, static_cast<unsigned char>(bytes[i]));
-            ++i;
-        } else {
-            out.append(bytes.substr(i, length));
-            i += length;
-        }
-    }
-    out += '"';
+    AppendJsonString(out, bytes);
     return out;
 }
 
@@ -121,19 +155,26 @@ std::string MessageJson(const TIdSysLogMessage &message, bool hasSender)
 {
     const TIdSysLogMsgPart &msg = *message.Msg();
     std::string out = "{";
-    AppendMember(out, "sender", hasSender ? JsonString(message.SenderAddress()) : "null");
-    AppendMember(out, "raw", JsonString(message.RawText()));
-    AppendMember(out, "pri", std::to_string(message.Pri()));
-    AppendMember(out, "facility", std::to_string(FacilityToNumber(message.Facility())));
-    AppendMember(out, "facility_name", JsonString(FacilityEnumeratorName(message.Facility())));
-    AppendMember(out, "severity", std::to_string(SeverityToNumber(message.Severity())));
-    AppendMember(out, "severity_name", JsonString(SeverityEnumeratorName(message.Severity())));
-    AppendMember(out, "timestamp", JsonString(FormatIsoLocalTime(message.Timestamp())));
-    AppendMember(out, "hostname", JsonString(message.Hostname()));
-    AppendMember(out, "msg", JsonString(msg.Text()));
-    AppendMember(out, "process", JsonString(msg.Process()));
-    AppendMember(out, "pid", PidJson(msg));
-    AppendMember(out, "content", JsonString(msg.Content()));
+    out.reserve(3 * message.RawText().size() + 320);
+    if (hasSender) {
+        AppendStringMember(out, "sender", message.SenderAddress());
+    } else {
+        AppendKey(out, "sender");
+        out += "null";
+    }
+    AppendStringMember(out, "raw", message.RawText());
+    AppendNumberMember(out, "pri", message.Pri());
+    AppendNumberMember(out, "facility", FacilityToNumber(message.Facility()));
+    AppendStringMember(out, "facility_name", FacilityEnumeratorName(message.Facility()));
+    AppendNumberMember(out, "severity", SeverityToNumber(message.Severity()));
+    AppendStringMember(out, "severity_name", SeverityEnumeratorName(message.Severity()));
+    AppendStringMember(out, "timestamp", FormatIsoLocalTime(message.Timestamp()));
+    AppendStringMember(out, "hostname", message.Hostname());
+    AppendStringMember(out, "msg", msg.Text());
+    AppendStringMember(out, "process", msg.Process());
+    AppendKey(out, "pid");
+    out += PidJson(msg);
+    AppendStringMember(out, "content", msg.Content());
     out += '}';
     return out;
 }

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# tidemark-cli as a load tool, side by side with the usual ones, on loopback.
+#
+#   bash bench/load-compare.sh [build-dir] [count] [rounds]
+#
+# Send: tidemark-cli send --count N --interval 0, a plain sendto loop of the
+# same datagram (cli-sendto-reference) and syslog-ng's loggen --dgram of the
+# same size. Each is measured by the datagrams that reach the receiving
+# socket (read by cli-load-counter, or dropped there by the kernel) per
+# second of wall clock from the sender's process start to its exit. The sides
+# alternate within each round; the medians of the rounds are compared.
+#
+# Listen: tidemark-cli listen --quiet --seq receives N messages that
+# tidemark-cli send --seq sends at --rate 20000 and at --rate 200000, and its
+# counts must add up: received + missing = sent, missing = dropped by the
+# system.
+#
+# Memory: the resident size of send and of listen early in and at the end of
+# a run of MEMORY_COUNT messages (default 10,000,000; 0 skips it).
+#
+# Builds nothing: configure the build directory with
+# -DCMAKE_BUILD_TYPE=Release and build tidemark-cli, cli-sendto-reference and
+# cli-load-counter first. loggen is taken from PATH or, when missing, from
+# Debian's syslog-ng-core package unpacked into the build directory (the
+# package is not installed: installing it would replace the system's syslog
+# daemon); library packages it needs and the system lacks are installed.
+# Exits 1 when a target is missed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-cli-rel}
+count=${2:-200000}
+rounds=${3:-5}
+memory_count=${MEMORY_COUNT:-10000000}
+cli=$build/cli/tidemark-cli
+reference=$build/bench/cli-sendto-reference
+counter=$build/bench/cli-load-counter
+# loggen sends nothing shorter than 127 bytes: every side sends 150.
+size=150
+
+missed=0
+note() { echo "$*"; }
+fail() { echo "MISSED: $*"; missed=1; }
+
+# ---- loggen -------------------------------------------------------------------
+loggen_command=()
+with_dpkg_lock() {
+  # apt and dpkg are shared with other work on this machine: wait for the lock.
+  for _ in $(seq 60); do
+    if "$@"; then return 0; fi
+    sleep 5
+  done
+  return 1
+}
+find_loggen() {
+  if command -v loggen > /dev/null; then
+    loggen_command=(loggen)
+    return
+  fi
+  local dir=$build/loggen
+  if [[ ! -x $dir/root/usr/bin/loggen ]]; then
+    mkdir -p "$dir"
+    (cd "$dir" && rm -f syslog-ng-core_*.deb && timeout 300 apt-get download syslog-ng-core > /dev/null)
+    dpkg-deb -x "$dir"/syslog-ng-core_*.deb "$dir/root"
+    # Only libraries the unpacked program needs and the system lacks.
+    local missing=()
+    for dependency in $(dpkg-deb -f "$dir"/syslog-ng-core_*.deb Depends | tr ',' '\n' | sed 's/|.*//; s/(.*)//; s/ //g'); do
+      [[ $dependency == lib* ]] || continue
+      dpkg-query -W -f='${Status}' "$dependency" 2> /dev/null | grep -q 'install ok installed' || missing+=("$dependency")
+    done
+    if (( ${#missing[@]} > 0 )); then
+      note "installing libraries loggen needs: ${missing[*]}"
+      with_dpkg_lock apt-get install -y --no-install-recommends "${missing[@]}" > /dev/null
+    fi
+  fi
+  local root
+  root=$(cd "$dir/root" && pwd)
+  loggen_command=(env "SYSLOGNG_PREFIX=$root/usr" "LD_LIBRARY_PATH=$root/usr/lib/syslog-ng" "$root/usr/bin/loggen")
+}
+
+# ---- one measured run -------------------------------------------------------------
+counter_pid=
+stop_counter() { [[ -n $counter_pid ]] && { kill "$counter_pid" 2> /dev/null || true; wait "$counter_pid" 2> /dev/null || true; }; counter_pid=; }
+trap stop_counter EXIT
+
+# Starts a counting receiver; sets port.
+start_counter() {
+  rm -f "$build/load-counter.out"
+  "$counter" 120 > "$build/load-counter.out" &
+  counter_pid=$!
+  port=
+  for _ in $(seq 100); do
+    port=$(head -n1 "$build/load-counter.out" 2> /dev/null || true)
+    [[ -n $port ]] && break
+    sleep 0.05
+  done
+}
+
+# Runs the sender command (with PORT in it replaced) and prints the rate of
+# datagrams that reached the counter's socket per second of the sender's
+# wall clock.
+measure() {
+  start_counter
+  local command=("${@//PORT/$port}")
+  local begin=$EPOCHREALTIME
+  "${command[@]}" > /dev/null 2>&1
+  local end=$EPOCHREALTIME
+  wait "$counter_pid"
+  counter_pid=
+  local received dropped
+  read -r received dropped < <(sed -n 's/received \([0-9]*\), dropped \([0-9]*\),.*/\1 \2/p' "$build/load-counter.out")
+  if (( received + dropped != count )); then
+    echo "  (only $((received + dropped)) of $count reached the socket)" >&2
+  fi
+  awk -v n=$((received + dropped)) -v b="$begin" -v e="$end" 'BEGIN { printf "%d\n", n / (e - b) }'
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# ---- send -------------------------------------------------------------------------
+find_loggen
+hostname_text=$(hostname)
+prefix_length=$("$cli" encode --facility local7 --severity info "" | head -c -1 | wc -c)
+message=$(printf 'load test %*s' $((size - prefix_length - 10)) '' | tr ' ' 'x' | sed 's/^loadxtestx/load test /')
+datagram=$("$cli" encode --hex --facility local7 --severity info "$message")
+datagram_length=$(( (${#datagram} + 1) / 3 ))
+
+note "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+note "send: $count datagrams of $datagram_length bytes (loggen: --size $size), $rounds rounds"
+rates_cli=() rates_reference=() rates_loggen=()
+for round in $(seq "$rounds"); do
+  sides=(cli reference loggen)
+  (( round % 2 == 0 )) && sides=(loggen reference cli)
+  line="round $round:"
+  for side in "${sides[@]}"; do
+    case $side in
+      cli) rate=$(measure "$cli" send --port PORT --count "$count" --interval 0 --facility local7 --severity info "$message")
+           rates_cli+=("$rate"); line+=" tidemark-cli $rate/s" ;;
+      reference) rate=$(measure "$reference" send PORT "$count" "$datagram")
+           rates_reference+=("$rate"); line+=" sendto loop $rate/s" ;;
+      loggen) rate=$(measure "${loggen_command[@]}" --inet --dgram --size "$size" --rate 10000000 --interval 600 \
+                       --number "$count" --quiet 127.0.0.1 PORT)
+           rates_loggen+=("$rate"); line+=" loggen $rate/s" ;;
+    esac
+  done
+  note "$line"
+done
+median_cli=$(median "${rates_cli[@]}")
+median_reference=$(median "${rates_reference[@]}")
+median_loggen=$(median "${rates_loggen[@]}")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+note "median: tidemark-cli $median_cli/s, sendto loop $median_reference/s, loggen --dgram $median_loggen/s"
+note "ratio:  tidemark-cli / sendto loop $(ratio "$median_cli" "$median_reference"), tidemark-cli / loggen $(ratio "$median_cli" "$median_loggen")"
+awk -v a="$median_cli" -v b="$median_reference" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x the sendto loop"
+awk -v a="$median_cli" -v b="$median_loggen" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x loggen"
+
+# ---- listen -----------------------------------------------------------------------
+# Runs listen --quiet --seq and a paced send; prints the listener's two lines.
+listen_run() {
+  local rate=$1 err=$build/load-listen.err
+  "$cli" listen --port 0 --quiet --seq --count "$count" --timeout $(( count / rate + 10 )) 2> "$err" &
+  local listener=$!
+  local where=
+  for _ in $(seq 100); do
+    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err")
+    [[ -n $where ]] && break
+    sleep 0.05
+  done
+  "$cli" send --port "$where" --seq --count "$count" --rate "$rate" --hostname H "listen test" > /dev/null
+  wait "$listener"
+  grep '^received' "$err"
+}
+for rate in 20000 200000; do
+  for round in 1 2 3; do
+    summary=$(listen_run "$rate")
+    read -r received dropped < <(sed -n 's/^received \([0-9]*\), dropped by the system \([0-9]*\)$/\1 \2/p' <<< "$summary")
+    missing=$(sed -n 's/.*missing \([0-9]*\),.*/\1/p' <<< "$summary")
+    percent=$(awk -v r="$received" -v n="$count" 'BEGIN { printf "%.1f", 100 * r / n }')
+    note "listen --quiet at --rate $rate, round $round: received $received ($percent%), dropped by the system $dropped, missing $missing"
+    (( received + missing == count && missing == dropped )) || fail "the listener's counts do not add up"
+    if (( rate == 20000 )); then
+      (( received == count )) || fail "below 100% at --rate 20000"
+    else
+      awk -v p="$percent" 'BEGIN { exit !(p >= 90) }' || fail "below 90% at --rate 200000"
+    fi
+  done
+done
+
+# ---- memory ---------------------------------------------------------------------
+rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status" 2> /dev/null; }
+# Prints the resident size of the process early in its run and last seen before its end.
+watch_rss() {
+  local pid=$1 early= last=
+  sleep 0.5
+  early=$(rss "$pid")
+  while kill -0 "$pid" 2> /dev/null; do
+    now=$(rss "$pid")
+    [[ -n $now ]] && last=$now
+    sleep 0.2
+  done
+  echo "$early $last"
+}
+if (( memory_count > 0 )); then
+  err=$build/load-memory.err
+  "$cli" listen --port 0 --quiet --seq --count "$memory_count" --timeout 300 2> "$err" &
+  listener=$!
+  for _ in $(seq 100); do
+    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err")
+    [[ -n $where ]] && break
+    sleep 0.05
+  done
+  watch_rss "$listener" > "$build/load-memory.listen" &
+  watcher=$!
+  "$cli" send --port "$where" --seq --count "$memory_count" --rate 1000000 --hostname H "memory test" > /dev/null &
+  sender=$!
+  read -r send_early send_last < <(watch_rss "$sender")
+  wait "$sender"
+  kill -INT "$listener" 2> /dev/null || true
+  wait "$listener" || true
+  wait "$watcher"
+  read -r listen_early listen_last < "$build/load-memory.listen"
+  note "memory over $memory_count messages: send RSS ${send_early} kB early, ${send_last} kB at the end;" \
+       "listen RSS ${listen_early} kB early, ${listen_last} kB at the end"
+  note "  listener: $(grep '^received' "$err" | tr '\n' ';')"
+fi
+
+note "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$missed"
