@@ -96,15 +96,15 @@ start_counter() {
   done
 }
 
-# Runs the sender command (with PORT in it replaced) and prints the rate of
-# datagrams that reached the counter's socket per second of the sender's
-# wall clock.
+# Runs the sender command (with PORT in it replaced) and prints two rates of
+# the datagrams that reached the counter's socket: per second of the
+# sender's wall clock (the target's measure), and per second of the CPU time
+# it used (user + system; less sensitive to other load on the machine).
 measure() {
   start_counter
   local command=("${@//PORT/$port}")
-  local begin=$EPOCHREALTIME
-  "${command[@]}" > /dev/null 2>&1
-  local end=$EPOCHREALTIME
+  local TIMEFORMAT='%3R %3U %3S'
+  { time "${command[@]}" > /dev/null 2>&1; } 2> "$build/load-time.out"
   wait "$counter_pid"
   counter_pid=
   local received dropped
@@ -112,7 +112,9 @@ measure() {
   if (( received + dropped != count )); then
     echo "  (only $((received + dropped)) of $count reached the socket)" >&2
   fi
-  awk -v n=$((received + dropped)) -v b="$begin" -v e="$end" 'BEGIN { printf "%d\n", n / (e - b) }'
+  read -r wall user system < "$build/load-time.out"
+  awk -v n=$((received + dropped)) -v w="$wall" -v c="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
+    'BEGIN { printf "%d %d\n", n / w, (c > 0 ? n / c : 0) }'
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -128,19 +130,21 @@ datagram_length=$(( (${#datagram} + 1) / 3 ))
 note "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 note "send: $count datagrams of $datagram_length bytes (loggen: --size $size), $rounds rounds"
 rates_cli=() rates_reference=() rates_loggen=()
+cpu_cli=() cpu_reference=() cpu_loggen=()
 for round in $(seq "$rounds"); do
   sides=(cli reference loggen)
   (( round % 2 == 0 )) && sides=(loggen reference cli)
   line="round $round:"
   for side in "${sides[@]}"; do
     case $side in
-      cli) rate=$(measure "$cli" send --port PORT --count "$count" --interval 0 --facility local7 --severity info "$message")
-           rates_cli+=("$rate"); line+=" tidemark-cli $rate/s" ;;
-      reference) rate=$(measure "$reference" send PORT "$count" "$datagram")
-           rates_reference+=("$rate"); line+=" sendto loop $rate/s" ;;
-      loggen) rate=$(measure "${loggen_command[@]}" --inet --dgram --size "$size" --rate 10000000 --interval 600 \
-                       --number "$count" --quiet 127.0.0.1 PORT)
-           rates_loggen+=("$rate"); line+=" loggen $rate/s" ;;
+      cli) read -r rate cpu < <(measure "$cli" send --port PORT --count "$count" --interval 0 --facility local7 \
+                                 --severity info "$message")
+           rates_cli+=("$rate"); cpu_cli+=("$cpu"); line+=" tidemark-cli $rate/s" ;;
+      reference) read -r rate cpu < <(measure "$reference" send PORT "$count" "$datagram")
+           rates_reference+=("$rate"); cpu_reference+=("$cpu"); line+=" sendto loop $rate/s" ;;
+      loggen) read -r rate cpu < <(measure "${loggen_command[@]}" --inet --dgram --size "$size" --rate 10000000 \
+                                     --interval 600 --number "$count" --quiet 127.0.0.1 PORT)
+           rates_loggen+=("$rate"); cpu_loggen+=("$cpu"); line+=" loggen $rate/s" ;;
     esac
   done
   note "$line"
@@ -151,6 +155,11 @@ median_loggen=$(median "${rates_loggen[@]}")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 note "median: tidemark-cli $median_cli/s, sendto loop $median_reference/s, loggen --dgram $median_loggen/s"
 note "ratio:  tidemark-cli / sendto loop $(ratio "$median_cli" "$median_reference"), tidemark-cli / loggen $(ratio "$median_cli" "$median_loggen")"
+cpu_median_cli=$(median "${cpu_cli[@]}")
+cpu_median_reference=$(median "${cpu_reference[@]}")
+cpu_median_loggen=$(median "${cpu_loggen[@]}")
+note "per CPU second (median): tidemark-cli $cpu_median_cli/s, sendto loop $cpu_median_reference/s, loggen $cpu_median_loggen/s;" \
+     "ratios $(ratio "$cpu_median_cli" "$cpu_median_reference") and $(ratio "$cpu_median_cli" "$cpu_median_loggen")"
 awk -v a="$median_cli" -v b="$median_reference" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x the sendto loop"
 awk -v a="$median_cli" -v b="$median_loggen" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x loggen"
 
@@ -170,7 +179,7 @@ listen_run() {
   wait "$listener"
   grep '^received' "$err"
 }
-for rate in 20000 200000; do
+for rate in ${LISTEN_RATES:-20000 200000}; do
   for round in 1 2 3; do
     summary=$(listen_run "$rate")
     read -r received dropped < <(sed -n 's/^received \([0-9]*\), dropped by the system \([0-9]*\)$/\1 \2/p' <<< "$summary")

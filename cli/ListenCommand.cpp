@@ -20,7 +20,8 @@ CommandHelp ListenHelp()
             "JSON object per line, with the keys of decode; sender is the address the\n"
             "datagram came from, and the host name when its header is missing.",
             "Stops after --count datagrams, after --timeout seconds, or at Ctrl-C, whichever\n"
-            "comes first (without either option it runs until Ctrl-C). Standard error shows\n"
+            "comes first (without either option it runs until Ctrl-C); on a stop, what has\n"
+            "already arrived is still read (for at most a second). Standard error shows\n"
             "\"listening on ADDRESS:PORT\" when ready (useful with --port 0, which lets the\n"
             "system pick a free port), the receive buffer's size, and at the end\n"
             "\"received R, dropped by the system K\": K counts every datagram the system\n"

@@ -16,6 +16,8 @@ namespace {
 // A wait lasts at most this long, so that Ctrl-C and the deadline are seen
 // promptly even when nothing arrives.
 constexpr int kReceiveSliceMs = 100;
+// The longest the end of a run spends reading what is already waiting.
+constexpr auto kDrainLimit = std::chrono::seconds(1);
 
 bool SameAddress(const sockaddr_storage &a, const sockaddr_storage &b)
 {
@@ -35,17 +37,35 @@ ListenRun::ListenRun(int socket, const ListenSettings &settings) : settings_(set
 
 void ListenRun::Run()
 {
-    while (!Done()) {
-        size_t most = UdpBatchReceiver::kDefaultSlots;
-        // Never read past the count: a datagram read is a datagram accounted for.
-        if (settings_.count)
-            most = static_cast<size_t>(std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - received_));
-        const size_t count = receiver_.Receive(NextWait(), most);
-        for (size_t i = 0; i < count; ++i)
-            Handle(receiver_.Datagram(i), receiver_.Sender(i));
-        if (count > 0 && !settings_.quiet)
-            std::fflush(stdout);
+    while (!Done())
+        ReceiveBatch(NextWait());
+    if (CountReached())
+        return;
+    // Stopped by Ctrl-C or the timeout: what already waits in the socket
+    // arrived in time, so it is read and counted too rather than left out of
+    // the accounting (for a bounded time, should a flood still be coming in).
+    const auto drainEnd = std::chrono::steady_clock::now() + kDrainLimit;
+    while (!CountReached() && std::chrono::steady_clock::now() < drainEnd && ReceiveBatch(0) > 0) {
     }
+}
+
+size_t ListenRun::ReceiveBatch(int timeoutMs)
+{
+    size_t most = UdpBatchReceiver::kDefaultSlots;
+    // Never read past the count: a datagram read is a datagram accounted for.
+    if (settings_.count)
+        most = static_cast<size_t>(std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - received_));
+    const size_t count = receiver_.Receive(timeoutMs, most);
+    for (size_t i = 0; i < count; ++i)
+        Handle(receiver_.Datagram(i), receiver_.Sender(i));
+    if (count > 0 && !settings_.quiet)
+        std::fflush(stdout);
+    return count;
+}
+
+bool ListenRun::CountReached() const
+{
+    return settings_.count && received_ >= static_cast<uint64_t>(*settings_.count);
 }
 
 void ListenRun::Handle(std::string_view datagram, const sockaddr_storage &sender)
@@ -80,7 +100,7 @@ const std::string &ListenRun::SenderText(const sockaddr_storage &sender)
 
 bool ListenRun::Done() const
 {
-    if (StopRequested() || (settings_.count && received_ >= static_cast<uint64_t>(*settings_.count)))
+    if (StopRequested() || CountReached())
         return true;
     return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
 }

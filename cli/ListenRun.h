@@ -29,7 +29,8 @@ public:
     // socket: bound, owned by the caller.
     ListenRun(int socket, const ListenSettings &settings);
 
-    // Receives until the count, the deadline or a stop request.
+    // Receives until the count, the deadline or a stop request, then reads
+    // what was already waiting at that moment.
     void Run();
 
     // "received R, dropped by the system K" and, with --seq,
@@ -37,6 +38,9 @@ public:
     void PrintSummary() const;
 
 private:
+    // Reads and handles one batch; how many datagrams it held.
+    size_t ReceiveBatch(int timeoutMs);
+    bool CountReached() const;
     bool Done() const;
     int NextWait() const;
     void Handle(std::string_view datagram, const sockaddr_storage &sender);

@@ -23,7 +23,12 @@ CommandHelp SendHelp()
             "failed send prints the system's message on standard error (a failure that\n"
             "repeats is printed once and counted); the run goes on with the next send and\n"
             "the exit status is 1. Ctrl-C stops a long run and still prints the summary.\n"
-            "On a terminal, standard error shows a progress line.\n"
+            "On a terminal, standard error shows a progress line (sent, failed, current rate).\n"
+            "\n"
+            "Many messages (--count above 1, or standard input) without --interval go to\n"
+            "the system in batches, each datagram byte for byte what encode prints for the\n"
+            "same text and second. --rate N sends at most N a second on a fixed schedule;\n"
+            "--seq numbers the messages for listen --seq, which counts what went missing.\n"
             "\n"
                 + MessageOptionsHelp()
                 + "\nExamples:\n"
@@ -32,6 +37,7 @@ CommandHelp SendHelp()
                   "--severity err \"disk full\"\n"
                   "  tidemark-cli send --port '$202' --facility local7 --severity 3 \"same port as 514\"\n"
                   "  tidemark-cli send --count 1000 --interval 10 \"load test\"\n"
+                  "  tidemark-cli send --port 5514 --seq --count 200000 --rate 20000 \"load test\"\n"
                   "  tail -F /var/log/app.log | tidemark-cli send --facility local0 --severity info\n"};
 }
 
