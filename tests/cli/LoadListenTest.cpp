@@ -93,24 +93,26 @@ TEST(CliLoadListen, EveryLossIsCountedWhenTheListenerFallsBehind)
     EXPECT_EQ(summary.outOfOrder, 0u);
 }
 
-TEST(CliLoadListen, AStopAtCtrlCStillCountsTheDropsAfterTheLastRead)
+TEST(CliLoadListen, AtCtrlCWhatWaitsIsReadAndEveryDropCounted)
 {
     RunningCli listener({"listen", "--port", "0", "--quiet", "--rcvbuf", "1", "--timeout", "20"});
     const std::string port = ListeningPort(listener);
     ASSERT_FALSE(port.empty());
     // The listener is stopped while the datagrams arrive: only what fits its
     // buffer waits for it, the rest is dropped before it reads anything.
+    // Ctrl-C reaches it first thing when it goes on: it still reads what
+    // waits, and counts the drops that came after its last read.
     listener.Signal(SIGSTOP);
     const CliResult sent = RunCli({"send", "--port", port, "--count", "3000", "--hostname", "H", "burst"});
     ASSERT_EQ(sent.exitStatus, 0) << sent.err;
-    listener.Signal(SIGCONT);
-    std::this_thread::sleep_for(300ms);
     listener.Interrupt();
+    listener.Signal(SIGCONT);
     const CliResult result = listener.Finish(10s);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(result.err, counts, std::regex(R"(received (\d+), dropped by the system (\d+)\n)")))
         << result.err;
+    EXPECT_GT(std::stoull(counts[1]), 0u);
     EXPECT_GT(std::stoull(counts[2]), 0u);
     EXPECT_EQ(std::stoull(counts[1]) + std::stoull(counts[2]), 3000u) << result.err;
 }
