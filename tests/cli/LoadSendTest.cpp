@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <memory>
 #include <sstream>
 
@@ -137,6 +138,7 @@ TEST(CliLoadSend, AThousandNumberedDatagramsAcrossASecondAreWhatEncodePrints)
     const auto arrivals = receiver.ReceiveAll();
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out.rfind("sent 1000, failed 0, elapsed ", 0), 0u) << result.out;
+    EXPECT_TRUE(result.err.empty()) << result.err; // no progress line off a terminal
     ASSERT_EQ(arrivals.size(), 1000u);
     std::vector<std::string> texts;
     for (int n = 1; n <= 1000; ++n)
@@ -189,4 +191,24 @@ TEST(CliLoadSend, RateSpreadsTheMessagesEvenlyOverTheRun)
             ++first;
         ASSERT_LE(last - first + 1, 80u) << "around message " << last;
     }
+}
+
+TEST(CliLoadSend, OnATerminalAProgressLineShowsTheCurrentRate)
+{
+    if (access("/usr/bin/script", X_OK) != 0)
+        GTEST_SKIP() << "needs script(1) for a terminal";
+    FloodReceiver receiver;
+    // script runs the sender on a pseudo-terminal and copies what it shows.
+    const std::string command = "timeout 20 /usr/bin/script -qec '" + std::string(TIDEMARK_CLI_PATH) + " send --port "
+        + receiver.Port() + " --count 3000 --rate 3000 --hostname H progress' /dev/null";
+    FILE *terminal = popen(command.c_str(), "r");
+    ASSERT_NE(terminal, nullptr);
+    std::string shown;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, terminal)) > 0;)
+        shown.append(buffer, got);
+    EXPECT_EQ(pclose(terminal), 0) << shown;
+    // A second at this rate: a few refreshes, each rewriting the line in place.
+    EXPECT_TRUE(std::regex_search(shown, std::regex(R"(\rsent \d+, failed 0, \d+/s)"))) << shown;
+    EXPECT_NE(shown.find("sent 3000, failed 0, elapsed "), std::string::npos) << shown;
 }
