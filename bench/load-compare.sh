@@ -15,6 +15,10 @@
 # counts must add up: received + missing = sent, missing = dropped by the
 # system.
 #
+# Pacing: 4,000 messages at --rate 2000 take 2.0 s +- 5 % from process start
+# to exit, and no 100 ms window at the receiver holds more than 115 % of its
+# share (200).
+#
 # Memory: the resident size of send and of listen early in and at the end of
 # a run of MEMORY_COUNT messages (default 10,000,000; 0 skips it).
 #
@@ -162,6 +166,28 @@ note "per CPU second (median): tidemark-cli $cpu_median_cli/s, sendto loop $cpu_
      "ratios $(ratio "$cpu_median_cli" "$cpu_median_reference") and $(ratio "$cpu_median_cli" "$cpu_median_loggen")"
 awk -v a="$median_cli" -v b="$median_reference" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x the sendto loop"
 awk -v a="$median_cli" -v b="$median_loggen" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x loggen"
+
+# ---- pacing -----------------------------------------------------------------------
+rm -f "$build/load-counter.out"
+"$counter" 60 0 100 > "$build/load-counter.out" &
+counter_pid=$!
+for _ in $(seq 100); do
+  port=$(head -n1 "$build/load-counter.out" 2> /dev/null || true)
+  [[ -n $port ]] && break
+  sleep 0.05
+done
+TIMEFORMAT='%3R'
+{ time "$cli" send --port "$port" --count 4000 --rate 2000 --hostname H "pacing test" > /dev/null; } 2> "$build/load-time.out"
+unset TIMEFORMAT
+wait "$counter_pid"
+counter_pid=
+pacing_wall=$(cat "$build/load-time.out")
+# The last window is partial (it ends with the last message): the full ones count.
+windows=$(sed -n 's/^windows 100: //p' "$build/load-counter.out")
+fullest=$(tr ' ' '\n' <<< "$windows" | sed '$d' | sort -n | tail -n1)
+note "pacing: 4000 at --rate 2000 took $pacing_wall s; per 100 ms: $windows"
+awk -v w="$pacing_wall" 'BEGIN { exit !(w >= 1.9 && w <= 2.1) }' || fail "--rate 2000 run outside 2.0 s +- 5 %"
+(( fullest <= 230 )) || fail "a 100 ms window held $fullest messages, more than 115 % of 200"
 
 # ---- listen -----------------------------------------------------------------------
 # Runs listen --quiet --seq and a paced send; prints the listener's two lines.

@@ -2,13 +2,16 @@
 // reach one loopback socket, the ones it reads and the ones the kernel
 // dropped on it, so that every sender is measured the same way.
 //
-//   cli-load-counter SECONDS [RCVBUF]
+//   cli-load-counter SECONDS [RCVBUF [WINDOW_MS]]
 //
 // Binds 127.0.0.1 on a free port with a large receive buffer, prints the
 // port, reads everything with recvmmsg, and ends 500 ms after the last
 // datagram (or after SECONDS in all). Then prints
 //   "received N, dropped K, bytes B"
-// where B is the total payload read.
+// where B is the total payload read, and with WINDOW_MS a second line
+//   "windows W: c1 c2 ..."
+// with the datagrams read in each WINDOW_MS from the first one on (for
+// checking a paced sender's evenness).
 
 #include <arpa/inet.h>
 #include <linux/sock_diag.h>
@@ -37,7 +40,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[1]));
-    int receiveBuffer = argc > 2 ? std::atoi(argv[2]) : 512 * 1024 * 1024;
+    // 0 or nothing: the default, large enough for a whole run.
+    int receiveBuffer = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 512 * 1024 * 1024;
+    const int windowMs = argc > 3 ? std::atoi(argv[3]) : 0;
+    std::vector<unsigned long long> windows;
+    std::chrono::steady_clock::time_point first;
 
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
@@ -74,6 +81,15 @@ int main(int argc, char **argv)
         for (int i = 0; i < count; ++i)
             bytes += headers[static_cast<size_t>(i)].msg_len;
         if (count > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!started)
+                first = now;
+            if (windowMs > 0) {
+                const auto window = static_cast<size_t>((now - first) / std::chrono::milliseconds(windowMs));
+                if (windows.size() <= window)
+                    windows.resize(window + 1, 0);
+                windows[window] += static_cast<unsigned>(count);
+            }
             received += static_cast<unsigned>(count);
             started = true;
         }
@@ -83,5 +99,11 @@ int main(int argc, char **argv)
     getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &memoryLength);
     close(fd);
     std::printf("received %llu, dropped %u, bytes %llu\n", received, memory[SK_MEMINFO_DROPS], bytes);
+    if (windowMs > 0) {
+        std::printf("windows %d:", windowMs);
+        for (const unsigned long long window : windows)
+            std::printf(" %llu", window);
+        std::printf("\n");
+    }
     return 0;
 }
