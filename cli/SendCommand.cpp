@@ -1,4 +1,5 @@
-// send: one datagram per message through the syslog client.
+// send: one datagram per message; a message at a time through the syslog
+// client, or many in batches.
 
 #include "cli/BatchSendRun.h"
 #include "cli/Commands.h"
@@ -40,10 +41,6 @@ CommandHelp SendHelp()
                   "  tidemark-cli send --port 5514 --seq --count 200000 --rate 20000 \"load test\"\n"
                   "  tail -F /var/log/app.log | tidemark-cli send --facility local0 --severity info\n"};
 }
-
-} // namespace
-
-namespace {
 
 // Many messages without an interval: encoded once per second and sent in
 // batches; the datagrams are those the message-at-a-time run would send.
