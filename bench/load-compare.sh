@@ -193,11 +193,12 @@ awk -v w="$pacing_wall" 'BEGIN { exit !(w >= 1.9 && w <= 2.1) }' || fail "--rate
 # Runs listen --quiet --seq and a paced send; prints the listener's two lines.
 listen_run() {
   local rate=$1 err=$build/load-listen.err
+  rm -f "$err"
   "$cli" listen --port 0 --quiet --seq --count "$count" --timeout $(( count / rate + 10 )) 2> "$err" &
   local listener=$!
   local where=
   for _ in $(seq 100); do
-    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err")
+    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err" 2> /dev/null || true)
     [[ -n $where ]] && break
     sleep 0.05
   done
@@ -237,10 +238,11 @@ watch_rss() {
 }
 if (( memory_count > 0 )); then
   err=$build/load-memory.err
+  rm -f "$err"
   "$cli" listen --port 0 --quiet --seq --count "$memory_count" --timeout 300 2> "$err" &
   listener=$!
   for _ in $(seq 100); do
-    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err")
+    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err" 2> /dev/null || true)
     [[ -n $where ]] && break
     sleep 0.05
   done
