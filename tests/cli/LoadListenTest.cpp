@@ -69,7 +69,7 @@ TEST(CliLoadListen, EveryLossIsCountedWhenTheListenerFallsBehind)
     // system, and every one of them is accounted for.
     constexpr int kSent = 20000;
     RunningCli listener({"listen", "--port", "0", "--seq", "--quiet", "--rcvbuf", "1", "--count",
-                         std::to_string(kSent), "--timeout", "4"});
+                         std::to_string(kSent), "--timeout", "30"});
     const std::string port = ListeningPort(listener);
     ASSERT_FALSE(port.empty());
     RunningCli sender({"send", "--port", port, "--seq", "--count", std::to_string(kSent), "--rate", "20000", "--hostname",
@@ -82,6 +82,9 @@ TEST(CliLoadListen, EveryLossIsCountedWhenTheListenerFallsBehind)
     ASSERT_EQ(sent.exitStatus, 0) << sent.err;
     EXPECT_EQ(sent.out.rfind("sent 20000, failed 0", 0), 0u) << sent.out;
 
+    // Most datagrams are lost, so the count is never reached: Ctrl-C ends it.
+    std::this_thread::sleep_for(200ms);
+    listener.Interrupt();
     const CliResult result = listener.Finish();
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     const Summary summary = ReadSummary(result.err);

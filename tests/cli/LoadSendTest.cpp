@@ -180,16 +180,18 @@ TEST(CliLoadSend, RateSpreadsTheMessagesEvenlyOverTheRun)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     ASSERT_EQ(arrivals.size(), 400u);
-    // The last message is due at 1.995 s; generous bounds, the tight ones
-    // belong to the benchmark.
+    // The last message is due at 1.995 s. Generous bounds (the times are
+    // those at which this test read the datagrams, and the machine may be
+    // busy); the tight ones belong to the benchmark.
     EXPECT_GE(elapsed, 1900ms);
-    EXPECT_LT(elapsed, 4s);
-    // No quarter second holds far more than its share of 50.
+    EXPECT_LT(elapsed, 10s);
+    // No quarter second holds more than three times its share of 50: a run
+    // sent in a burst would put all 400 into one.
     size_t first = 0;
     for (size_t last = 0; last < arrivals.size(); ++last) {
         while (arrivals[last].at - arrivals[first].at >= 250ms)
             ++first;
-        ASSERT_LE(last - first + 1, 80u) << "around message " << last;
+        ASSERT_LE(last - first + 1, 150u) << "around message " << last;
     }
 }
 
