@@ -51,6 +51,11 @@ public:
     // Overrides call the inherited one first.
     virtual void Loaded() { loading_ = false; }
 
+    // Called instead of Loaded() when a stored value could not be read: the
+    // component leaves the loading state without acting on what was read so
+    // far. Overrides call the inherited one first.
+    virtual void LoadingFailed() { loading_ = false; }
+
 private:
     bool loading_ = false;
 };

@@ -217,8 +217,17 @@ void Load(const QString &text, QObject *root)
     for (QObject *object : loaded)
         if (auto *component = qobject_cast<TComponent *>(object))
             component->BeginLoading();
-    for (const Assignment &a : assignments)
-        writeProperty(a.target, a.path, a.token);
+    try {
+        for (const Assignment &a : assignments)
+            writeProperty(a.target, a.path, a.token);
+    } catch (...) {
+        // No component may stay in the loading state, where it would hold
+        // back its settings for good.
+        for (QObject *object : loaded)
+            if (auto *component = qobject_cast<TComponent *>(object))
+                component->LoadingFailed();
+        throw;
+    }
     for (QObject *object : loaded)
         if (auto *component = qobject_cast<TComponent *>(object))
             component->Loaded();

@@ -20,9 +20,10 @@ public:
     TIdStackSocketHandle Item(int32_t index) const;
 
     // Whether any socket of the set becomes readable within timeout
-    // milliseconds (negative: no limit). The wait works on a copy of the set,
-    // so the list itself is neither changed nor locked while waiting. A
-    // failing wait raises the socket error.
+    // milliseconds (-2: no limit). The wait works on a copy of the set, so the
+    // list itself is neither changed nor locked while waiting. A failing wait
+    // raises the socket error: 10022 for any other negative timeout, 10009
+    // when a socket of the set is no longer open.
     bool WaitAnyReadable(int32_t timeout) const;
 
 private:

@@ -35,6 +35,14 @@ void TIdUDPBase::Loaded()
     SetActive(value);
 }
 
+void TIdUDPBase::LoadingFailed()
+{
+    TIdComponent::LoadingFailed();
+    // The stored Active was read, but the load as a whole failed: it is not
+    // applied, and a later Active := True opens the socket.
+    designActive_ = false;
+}
+
 void TIdUDPBase::SetBroadcastEnabled(bool value)
 {
     if (value == broadcastEnabled_)

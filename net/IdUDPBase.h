@@ -70,6 +70,8 @@ public:
 
     // End of loading: the remembered Active is written for real.
     void Loaded() override;
+    // A failed load: the remembered Active is dropped, not applied.
+    void LoadingFailed() override;
 
 protected:
     // Replaces -1 by ReceiveTimeout and a ReceiveTimeout of 0 by -2 (no limit).

@@ -9,8 +9,10 @@ TIdUDPClient::~TIdUDPClient()
 {
     // Event handlers may raise; a destructor must not let that escape.
     try {
-        if (proxyEnabled() && proxyOpened_)
+        if (proxyEnabled() && proxyOpened_) {
             proxy_->CloseUDP(Binding());
+            proxyOpened_ = false; // so the disconnect below does not close it again
+        }
         if (PeerConnected())
             DisconnectPeer();
     } catch (...) {

@@ -597,5 +597,5 @@ TDateTime TIdSysLogMessage::ParseTimestamp(const std::string &text)
         throw refuse();
 
     const int year = yearForMonth(*month, Clock::Now());
-    return EncodeDate(year, *month, *day) + EncodeTime(*hour, *minute, *second, 0);
+    return EncodeDateTime({{year, *month, *day}, {*hour, *minute, *second, 0}});
 }

@@ -71,3 +71,44 @@ TEST(SocketList, WaitTimesOut)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
     ::close(s);
 }
+
+TEST(SocketList, WaitOnADescriptorThatIsNoLongerOpenRaisesBadFileNumber)
+{
+    // A receive loop without a limit would spin if this answered "nothing
+    // arrived": it must fail as a failed select does.
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(s, 0);
+    TIdSocketList list;
+    list.Add(s);
+    ::close(s);
+    for (int32_t timeout : {0, 50, -2}) {
+        SCOPED_TRACE(timeout);
+        EXPECT_EQ(MessageOf<EIdSocketError>([&] { list.WaitAnyReadable(timeout); }),
+                  SocketErrorText(10009, "Bad file number."));
+    }
+}
+
+TEST(SocketList, ANegativeTimeoutOtherThanNoLimitIsAnInvalidArgument)
+{
+    // Made readable first, so a wait that ignored the bad timeout would
+    // return at once instead of hanging the test.
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
+    LoopbackReceiver sender;
+    sender.SendTo(ntohs(address.sin_port), "x");
+    TIdSocketList list;
+    list.Add(s);
+    EXPECT_TRUE(list.WaitAnyReadable(2000));
+    for (int32_t timeout : {-1, -3, -7, -1000, INT32_MIN}) {
+        SCOPED_TRACE(timeout);
+        EXPECT_EQ(MessageOf<EIdSocketError>([&] { list.WaitAnyReadable(timeout); }),
+                  SocketErrorText(10022, "Invalid argument."));
+    }
+    EXPECT_TRUE(list.WaitAnyReadable(-2)); // no limit, and something is there
+    ::close(s);
+}

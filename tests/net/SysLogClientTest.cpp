@@ -79,6 +79,33 @@ TEST(SysLogClientStore, WindowSettingsStoreAndOpenTheSocketWhenLoaded)
     EXPECT_TRUE(ComponentStore::Save({stored}).contains("Port = 1514"));
 }
 
+TEST(SysLogClientStore, AValueThatFailsEndsTheLoadingOfEveryComponent)
+{
+    // The client is read first and asks to be active; the message's stored
+    // priority then fails. Nothing may stay half-loaded: a later Active :=
+    // True must open the socket.
+    QObject window;
+    auto *client = new TIdSysLog(&window);
+    client->SetName("IdSysLog");
+    auto *message = new TIdSysLogMessage(&window);
+    message->SetName("IdSysLogMessage");
+    EXPECT_THROW(ComponentStore::Load("object IdSysLog: TIdSysLog\n"
+                                      "  Active = true\n"
+                                      "end\n"
+                                      "object IdSysLogMessage: TIdSysLogMessage\n"
+                                      "  Pri = 300\n"
+                                      "end\n",
+                                      &window),
+                 EInvalidSyslogMessage);
+    EXPECT_FALSE(client->IsLoading());
+    EXPECT_FALSE(message->IsLoading());
+    // What the failed read asked for is not applied behind the caller's back.
+    EXPECT_FALSE(client->Active());
+    client->SetActive(true);
+    ASSERT_NE(client->Binding(), nullptr);
+    EXPECT_TRUE(client->Binding()->SocketOpen());
+}
+
 TEST_F(SysLogClient, WorkedExample)
 {
     Clock::ScopedFixedNow now(thisYear(12, 6, 10, 58, 48, 730));

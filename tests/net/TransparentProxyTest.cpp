@@ -101,7 +101,8 @@ TEST_F(TransparentProxy, DestructionClosesAnOpenRelay)
     owned->ConnectPeer();
     proxy->calls.clear();
     owned.reset();
-    EXPECT_EQ(proxy->calls.front(), "close");
+    // Closed once: the disconnect that follows knows the relay is closed.
+    EXPECT_EQ(proxy->calls, std::vector<std::string>{"close"});
 }
 
 TEST_F(TransparentProxy, DisabledProxyIsBypassed)

@@ -196,3 +196,22 @@ TEST(UDPClientStatus, StatusTexts)
     EXPECT_EQ(TIdComponent::StatusText(hsDisconnected), "Disconnected.");
     EXPECT_EQ(TIdComponent::StatusText(hsStatusText, "100% %s done"), "100% %s done");
 }
+
+TEST_F(UDPClientReceive, ATimeoutBelowNoLimitIsAnInvalidArgumentNotAnEndlessWait)
+{
+    // A datagram is waiting, so a receive that ignored the timeout would
+    // return it at once rather than hang.
+    peer.SendTo(clientPort, "x");
+    TIdBytes buffer(100);
+    std::string address;
+    int32_t port = 0;
+    const std::string invalid = SocketErrorText(10022, "Invalid argument.");
+    EXPECT_EQ(MessageOf<EIdSocketError>([&] { client.ReceiveBytesFrom(buffer, address, port, -7); }), invalid);
+    client.SetReceiveTimeout(-7);
+    EXPECT_EQ(MessageOf<EIdSocketError>([&] { client.ReceiveBytes(buffer, -1); }), invalid);
+    client.ConnectPeer();
+    peer.SendTo(clientPort, "y");
+    EXPECT_EQ(MessageOf<EIdSocketError>([&] { client.ReceiveBytes(buffer, -1); }), invalid);
+    client.SetReceiveTimeout(-2);
+    EXPECT_EQ(client.ReceiveBytes(buffer, -1), 1);
+}

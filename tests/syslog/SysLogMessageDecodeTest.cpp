@@ -7,6 +7,7 @@
 #include "SyslogTestSupport.h"
 
 #include <optional>
+#include <tuple>
 #include <string>
 
 namespace {
@@ -149,6 +150,21 @@ TEST_F(SysLogDecoding, TheTimestampTakesTheReceiversYear)
         EXPECT_EQ(message.Timestamp(), c.expected.value_or(c.now));
         EXPECT_EQ(message.Msg()->Text(), c.expected ? "x" : c.stamp + "H x");
     }
+}
+
+TEST_F(SysLogDecoding, ATimestampBeforeTheEpochDayKeepsItsDayAndTime)
+{
+    // Before 30 December 1899 the day count is negative and the time of day
+    // counts away from zero: 25 December 1899 10:30 is -5.4375, not -4.5625
+    // (which would read 26 December 13:30).
+    Clock::ScopedFixedNow now(At(1900, 1, 2, 8));
+    TIdSysLogMessage message;
+    message.SetRawText("<14>Dec 25 10:30:00 H x");
+    EXPECT_EQ(message.Timestamp(), -5.4375);
+    const DateTimeParts parts = DecodeDateTime(message.Timestamp());
+    EXPECT_EQ(std::tie(parts.date.year, parts.date.month, parts.date.day), std::make_tuple(1899, 12, 25));
+    EXPECT_EQ(std::tie(parts.time.hour, parts.time.minute, parts.time.second), std::make_tuple(10, 30, 0));
+    EXPECT_EQ(message.Msg()->Text(), "x");
 }
 
 TEST_F(SysLogDecoding, ParseTimestampNamesWhatItRefuses)

@@ -13,7 +13,7 @@
 
 inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0)
 {
-    return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, millisecond);
+    return EncodeDateTime({{year, month, day}, {hour, minute, second, millisecond}});
 }
 
 inline TIdBytes BytesOf(const std::string &text)
