@@ -2,6 +2,8 @@
 // Start-up milestones as timestamped lines on stderr, written only when the
 // environment variable TIDEMARK_TRACE_LIFECYCLE is set to 1. They let a test
 // watch the splash wait without a display:
+//   tidemark: <milliseconds since start> started
+//   tidemark: <milliseconds since start> main created
 //   tidemark: <milliseconds since start> splash shown
 //   tidemark: <milliseconds since start> splash hidden
 //   tidemark: <milliseconds since start> main shown

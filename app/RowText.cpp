@@ -34,6 +34,15 @@ QString TimeStampCaption(TDateTime moment, const QLocale &locale)
     return caption;
 }
 
+QStringList TimeStampCaptionSamples(const QLocale &locale)
+{
+    QStringList samples;
+    for (int month = 1; month <= 12; ++month)
+        for (int hour : {10, 22})
+            samples << TimeStampCaption(EncodeDateTime({{2028, month, 28}, {hour, 58, 58, 0}}), locale);
+    return samples;
+}
+
 QString JoinHintText(const QStringList &subItems)
 {
     QString joined;

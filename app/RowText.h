@@ -13,6 +13,11 @@
 // time-zone field: the moment is local time and carries no zone.
 QString TimeStampCaption(TDateTime moment, const QLocale &locale = QLocale::system());
 
+// Captions of moments spread over the year and the day (every month, two-digit
+// days, morning and evening hours, two-digit minutes and seconds), among
+// which the widest caption of the locale is found.
+QStringList TimeStampCaptionSamples(const QLocale &locale = QLocale::system());
+
 // The row's sub-items joined, each followed by CR LF.
 QString JoinHintText(const QStringList &subItems);
 

@@ -122,6 +122,25 @@ void TSentListView::ApplyColumnLayout()
     header_->setStretchLastSection(false);
 }
 
+int TSentListView::CellWidthFor(const QStringList &texts, bool withPicture) const
+{
+    // The style's own measure of a cell, as the delegate lays it out:
+    // margins, picture, spacing and text, plus the grid line beside it.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    if (withPicture) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = iconSize();
+    }
+    int width = 0;
+    for (const QString &text : texts) {
+        option.text = text;
+        width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width());
+    }
+    return width + (showGrid() ? 1 : 0);
+}
+
 int TSentListView::SelectedPosition() const
 {
     if (!selectionModel())

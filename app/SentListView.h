@@ -69,6 +69,10 @@ public:
     // Sets the column captions' widths and sizing once a model is attached.
     void ApplyColumnLayout();
 
+    // The width a cell needs to show any of `texts` in full, with the row
+    // picture before the text when `withPicture` is set.
+    int CellWidthFor(const QStringList &texts, bool withPicture) const;
+
     // The position of the selected row, or -1.
     int SelectedPosition() const;
 

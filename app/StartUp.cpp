@@ -70,6 +70,7 @@ int Run(QApplication &app, const MainWindowFactory &createMainWindow)
         QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), failure);
         return 1;
     }
+    LifecycleTrace::Note("main created");
     LifecycleTrace::WatchFirstShow(mainWindow.get(), "main shown");
 
     ShowSplash();

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include <utility>
+
 namespace {
 UrlOpener &Slot()
 {
@@ -21,7 +23,7 @@ const UrlOpener &CurrentUrlOpener()
     return Slot() ? Slot() : desktop;
 }
 
-void SetUrlOpener(UrlOpener opener)
+UrlOpener SetUrlOpener(UrlOpener opener)
 {
-    Slot() = std::move(opener);
+    return std::exchange(Slot(), std::move(opener));
 }

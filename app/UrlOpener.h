@@ -11,14 +11,18 @@ using UrlOpener = std::function<bool(const QUrl &)>;
 // The opener in use; by default QDesktopServices::openUrl.
 const UrlOpener &CurrentUrlOpener();
 
-// Installs another opener (an empty one restores the default).
-void SetUrlOpener(UrlOpener opener);
+// Installs another opener (an empty one restores the default) and returns
+// the one it replaces.
+UrlOpener SetUrlOpener(UrlOpener opener);
 
-// Puts the default back when it goes out of scope.
+// Puts the opener it replaced back when it goes out of scope.
 class ScopedUrlOpener {
 public:
-    explicit ScopedUrlOpener(UrlOpener opener) { SetUrlOpener(std::move(opener)); }
-    ~ScopedUrlOpener() { SetUrlOpener({}); }
+    explicit ScopedUrlOpener(UrlOpener opener) : previous_(SetUrlOpener(std::move(opener))) {}
+    ~ScopedUrlOpener() { SetUrlOpener(std::move(previous_)); }
     ScopedUrlOpener(const ScopedUrlOpener &) = delete;
     ScopedUrlOpener &operator=(const ScopedUrlOpener &) = delete;
+
+private:
+    UrlOpener previous_;
 };

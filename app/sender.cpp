@@ -3,6 +3,7 @@
 #include "app/Animate.h"
 #include "app/HelpPages.h"
 #include "app/Resources.h"
+#include "app/QuitRequest.h"
 #include "app/RowText.h"
 #include "app/SentListSort.h"
 #include "app/SyslogNames.h"
@@ -16,6 +17,8 @@
 #include "syslog/IdSysLog.h"
 #include "syslog/IdSysLogMessage.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QScreen>
 
 TFormSender *FormSender = nullptr;
@@ -64,6 +67,11 @@ void TFormSender::SetUpFonts()
     ActionMainMenuBar->setFont(menuFont);
     MenuSysLog->setFont(menuFont);
     MenuAbout->setFont(menuFont);
+    // Labels take the size of their text in the window's font, so none is
+    // cut short whatever face the desktop gives.
+    for (QLabel *label : findChildren<QLabel *>())
+        if (qobject_cast<QGroupBox *>(label->parentWidget()))
+            label->resize(label->sizeHint().expandedTo(label->size()));
 }
 
 void TFormSender::SetUpBands()
@@ -100,6 +108,11 @@ void TFormSender::SetUpSentList()
     TntListViewSend->setIconSize(QSize(16, 16));
     TntListViewSend->Header()->SetImages(&ImageActionList);
     TntListViewSend->ApplyColumnLayout();
+    // The time stamp column opens wide enough for this locale's captions and
+    // the globe before them, in the window's font; the user may resize it.
+    const int timeStampWidth = TntListViewSend->CellWidthFor(TimeStampCaptionSamples(), true);
+    QHeaderView *header = TntListViewSend->Header();
+    header->resizeSection(0, std::max(header->sectionSize(0), timeStampWidth));
     TntListViewSend->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     TntListViewSend->RowDelegate()->SetBackgroundHook(
         [this](int position) { return TntListViewSendCustomDrawItem(position); });
@@ -280,7 +293,7 @@ void TFormSender::ActionCloseExecute()
 {
     // Ends the event loop once this event is handled; a running auto-sender
     // simply ends with the program.
-    QCoreApplication::quit();
+    CurrentQuitRequest()();
 }
 
 void TFormSender::ActionHelpExecute()

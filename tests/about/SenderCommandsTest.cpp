@@ -5,6 +5,7 @@
 #include "EventLoopReceiver.h"
 
 #include "app/HelpPages.h"
+#include "app/QuitRequest.h"
 #include "app/Timer.h"
 #include "app/UrlOpener.h"
 #include "app/about.h"
@@ -266,6 +267,13 @@ TEST_F(SenderWindowTest, CtrlQEndsTheProgramAtOnceWhileTheAutoSenderRuns)
 {
     Start("5");
     ASSERT_TRUE(receiver.WaitFor(1, 2000));
+    // The test's own stand-in for the terminate request ends the loop as the
+    // application's would, without closing windows the other tests use.
+    int quitRequests = 0;
+    ScopedQuitRequest quit([&] {
+        ++quitRequests;
+        QCoreApplication::exit(0);
+    });
     // The key goes in once the application's own event loop runs; a guard
     // ends that loop with another code if the key does not.
     QTimer press;
@@ -281,6 +289,7 @@ TEST_F(SenderWindowTest, CtrlQEndsTheProgramAtOnceWhileTheAutoSenderRuns)
     guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(guard.isActive()) << "Ctrl+Q did not end the event loop";
+    EXPECT_EQ(quitRequests, 1);
 }
 
 // ---- About window ------------------------------------------------------------

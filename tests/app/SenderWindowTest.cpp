@@ -3,10 +3,16 @@
 #include "WindowDriver.h"
 
 #include "app/Animate.h"
+#include "app/HelpPages.h"
 #include "app/PictureImage.h"
+#include "app/QuitRequest.h"
 #include "app/Timer.h"
+#include "app/UrlOpener.h"
+#include "app/about.h"
 #include "syslog/IdSysLog.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace {
@@ -138,25 +145,42 @@ TEST_F(SenderWindow, ActionsHoldCategoriesCaptionsHintsAndShortcuts)
 
 TEST_F(SenderWindow, ShortcutsAndMenuItemsRunTheirActions)
 {
+    // Recorders stand in for the browser and for the end of the program.
+    std::vector<QUrl> opened;
+    ScopedUrlOpener opener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    int quitRequests = 0;
+    ScopedQuitRequest quit([&] { ++quitRequests; });
+
     const struct {
         QAction *action;
         QKeySequence keys;
         QAction *menuItem;
+        QUrl page; // empty: the command opens no page
     } cases[] = {
-        {window->ActionClose, QKeySequence(Qt::CTRL | Qt::Key_Q), window->MenuItemClose},
-        {window->ActionHelp, QKeySequence(Qt::Key_F12), window->MenuItemHelp},
-        {window->ActionHomePage, QKeySequence(Qt::Key_F11), window->MenuItemHomePage},
-        {window->ActionFAQPage, QKeySequence(Qt::Key_F10), window->MenuItemFAQPage},
-        {window->ActionAbout, QKeySequence(Qt::Key_F9), window->MenuItemAbout},
+        {window->ActionClose, QKeySequence(Qt::CTRL | Qt::Key_Q), window->MenuItemClose, {}},
+        {window->ActionHelp, QKeySequence(Qt::Key_F12), window->MenuItemHelp, HelpPages::HelpPageUrl()},
+        {window->ActionHomePage, QKeySequence(Qt::Key_F11), window->MenuItemHomePage, HelpPages::HomePageUrl()},
+        {window->ActionFAQPage, QKeySequence(Qt::Key_F10), window->MenuItemFAQPage, HelpPages::FaqPageUrl()},
+        {window->ActionAbout, QKeySequence(Qt::Key_F9), window->MenuItemAbout, {}},
     };
     window->activateWindow();
     Field("Port")->setFocus();
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        opened.clear();
+        quitRequests = 0;
         QSignalSpy triggered(c.action, &QAction::triggered);
         QTest::keySequence(window.get(), c.keys);
         c.menuItem->trigger();
-        EXPECT_EQ(triggered.count(), 2) << c.action->objectName().toStdString();
+        EXPECT_EQ(triggered.count(), 2);
+        const std::vector<QUrl> pages = c.page.isEmpty() ? std::vector<QUrl>() : std::vector<QUrl>({c.page, c.page});
+        EXPECT_EQ(opened, pages);
+        EXPECT_EQ(quitRequests, c.action == window->ActionClose ? 2 : 0);
     }
+    EXPECT_NE(FormAbout, nullptr);
 }
 
 TEST_F(SenderWindow, StoredComponentsAreReadBackWithTheWindow)
@@ -190,11 +214,54 @@ TEST_F(SenderWindow, BandsKeepTheirDesignedHeights)
     EXPECT_TRUE(window->Image1->Center());
 }
 
+TEST_F(SenderWindow, EveryLabelShowsItsWholeText)
+{
+    QApplication::processEvents();
+    int checked = 0;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(window.get()))
+            continue;
+        ++checked;
+        const QSize needed = label->sizeHint();
+        EXPECT_LE(needed.width(), label->width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+        // Nor does a neighbour cover it: the label's area overlaps no other
+        // control of its group.
+        const QRect area = label->geometry();
+        for (QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (sibling != label && sibling->isVisibleTo(window.get()))
+                EXPECT_FALSE(area.intersects(sibling->geometry()))
+                    << label->text().toStdString() << " under " << sibling->objectName().toStdString();
+    }
+    EXPECT_GE(checked, 7); // IP, Port, Facility, Severity, Message, Interval, ms
+}
+
 TEST_F(SenderWindow, ControlsWithoutALabelHaveAnAccessibleName)
 {
-    for (QPushButton *button : window->findChildren<QPushButton *>())
-        EXPECT_FALSE(button->text().isEmpty() && button->accessibleName().isEmpty());
-    EXPECT_FALSE(window->TntListViewSend->accessibleName().isEmpty());
+    // What a screen reader announces for each control that takes the focus:
+    // a labelled field is named by its label, a button by its caption, and a
+    // control with neither needs a name of its own.
+    QSet<QWidget *> labelled;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy())
+            labelled << label->buddy();
+    QStringList unlabelled;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        const bool input = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control) ||
+                           qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractScrollArea *>(control);
+        if (!input || control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window.get()))
+            continue;
+        if (qobject_cast<QLineEdit *>(control) && qobject_cast<QComboBox *>(control->parentWidget()))
+            continue; // a list's own text field: the list is the control
+        const auto *button = qobject_cast<QAbstractButton *>(control);
+        if (!labelled.contains(control) && !(button && !button->text().isEmpty()))
+            unlabelled << control->objectName();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr) << control->objectName().toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
+    }
+    // The list of sent messages stands in its group with no label of its own.
+    EXPECT_EQ(unlabelled, QStringList({"TntListViewSend"}));
 }
 
 TEST(SenderAnimation, MissingClipLeavesTheAreaEmptyAndSilent)

@@ -67,17 +67,26 @@ TEST_F(SentListSort, ADescendingColumnReversesTheResultAndSaysSo)
     EXPECT_TRUE(LastSortAscending);
 }
 
-TEST_F(SentListSort, SortingIsStableAndConvertsEachTextOnce)
+// How often each text is converted is a matter of speed: the sent-list
+// benchmark sets SortByMessage against a plain sort of ready 8-bit texts.
+TEST_F(SentListSort, SortingIsStableInBothDirections)
 {
     SentMessageModel model;
-    for (const char *severity : {"Notice", "Alert", "Debug", "Alert"})
+    for (const char *severity : {"Notice", "Alert", "Debug", "Alert", "Debug"})
         model.InsertAtTop(Row(QString("#%1").arg(model.Count()), "", "", "", severity));
-    // Top to bottom now: #3 Alert, #2 Debug, #1 Alert, #0 Notice.
+    // Top to bottom now: #4 Debug, #3 Alert, #2 Debug, #1 Alert, #0 Notice.
+    const auto order = [&model] {
+        QStringList rows;
+        for (int i = 0; i < model.Count(); ++i)
+            rows << model.Row(i).caption + ":" + model.Row(i).subItems[3];
+        return rows;
+    };
     SortSentMessages(model, 3);
-    QStringList order;
-    for (int i = 0; i < model.Count(); ++i)
-        order << model.Row(i).caption + ":" + model.Row(i).subItems[3];
-    EXPECT_EQ(order, QStringList({"#3:Alert", "#1:Alert", "#2:Debug", "#0:Notice"}));
+    EXPECT_EQ(order(), QStringList({"#3:Alert", "#1:Alert", "#4:Debug", "#2:Debug", "#0:Notice"}));
+    // Descending reverses the texts, not the rows that are equal.
+    SortColumnDescending[4] = true;
+    SortSentMessages(model, 3);
+    EXPECT_EQ(order(), QStringList({"#0:Notice", "#4:Debug", "#2:Debug", "#3:Alert", "#1:Alert"}));
 }
 
 } // namespace

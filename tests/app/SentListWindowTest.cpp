@@ -2,6 +2,7 @@
 // click with the header picture, and the double-click hint.
 #include "WindowDriver.h"
 
+#include "app/RowText.h"
 #include "base/Clock.h"
 #include "base/DateTime.h"
 
@@ -96,7 +97,8 @@ TEST_F(SentList, ColumnsHaveTheirCaptionsWidthsAndSizing)
     const char *captions[] = {"DateTime", "IP", "Message", "Facility", "Severity"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(window->SentMessages()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), captions[i]);
-    EXPECT_EQ(Header()->sectionSize(0), 100);
+    EXPECT_GE(Header()->sectionSize(0), 100);
+    EXPECT_EQ(Header()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(Header()->sectionSize(1), 80);
     EXPECT_EQ(Header()->sectionSize(3), 100);
     EXPECT_EQ(Header()->sectionSize(4), 80);
@@ -110,6 +112,24 @@ TEST_F(SentList, ColumnsHaveTheirCaptionsWidthsAndSizing)
     EXPECT_EQ(window->TntListViewSend->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(window->TntListViewSend->showGrid());
     EXPECT_EQ(window->TntListViewSend->toolTip(), "");
+}
+
+TEST_F(SentList, TheTimeStampColumnOpensWideEnoughForWholeCaptions)
+{
+    // Two-digit days, months and hours, late in the year: the widest captions.
+    SendRows({
+        {EncodeDate(2026, 12, 28) + EncodeTime(23, 58, 58, 0), "127.0.0.1", "a", "Kernel", "Debug"},
+        {EncodeDate(2026, 9, 30) + EncodeTime(10, 48, 38, 0), "127.0.0.1", "b", "Kernel", "Debug"},
+        {EncodeDate(2026, 5, 13) + EncodeTime(22, 0, 1, 0), "127.0.0.1", "c", "Kernel", "Debug"},
+    });
+    TSentListView *list = window->TntListViewSend;
+    // What the cells need, globe included, as the view itself measures them.
+    EXPECT_LE(static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0), Header()->sectionSize(0))
+        << Cell(0, 0).toStdString() << " in " << Header()->sectionSize(0) << " px";
+
+    // Still the user's to resize.
+    Header()->resizeSection(0, 60);
+    EXPECT_EQ(Header()->sectionSize(0), 60);
 }
 
 TEST_F(SentList, NewRowsGoOnTopWithTheGlobeInTheirCaptionCell)
@@ -192,17 +212,30 @@ TEST_F(SentList, ANewRowAfterASortGoesToTheTop)
 
 TEST_F(SentList, TimeStampsSortAsText)
 {
-    const QLocale locale = QLocale::system();
-    SendThreeRows();
-    ClickColumn(0);
-    EXPECT_TRUE(InOrder(Column(0), true));
-    // Text order, not time order, whatever the locale's date format is.
-    QStringList expected = Column(0);
-    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+    // Moments whose captions, in the usual short date formats, sort in
+    // another order as text than in time: "2 Mar" after "10 Mar", "3/2/26"
+    // after "11/1/26", "20 Jan 2027" before "3 Mar 2026"...
+    const TDateTime moments[] = {
+        EncodeDate(2026, 3, 2) + EncodeTime(9, 0, 0, 0),
+        EncodeDate(2026, 3, 10) + EncodeTime(10, 0, 0, 0),
+        EncodeDate(2026, 11, 1) + EncodeTime(8, 0, 0, 0),
+        EncodeDate(2027, 1, 20) + EncodeTime(23, 0, 0, 0),
+    };
+    QStringList inTimeOrder;
+    for (TDateTime moment : moments)
+        inTimeOrder << TimeStampCaption(moment);
+    QStringList inTextOrder = inTimeOrder;
+    std::sort(inTextOrder.begin(), inTextOrder.end(), [](const QString &a, const QString &b) {
         return std::strcoll(a.toLocal8Bit().constData(), b.toLocal8Bit().constData()) < 0;
     });
-    EXPECT_EQ(Column(0), expected);
-    (void)locale;
+    if (inTextOrder == inTimeOrder)
+        GTEST_SKIP() << "this locale's captions sort as text in time order: " << inTimeOrder.join(" | ").toStdString();
+
+    for (TDateTime moment : moments)
+        SendRows({{moment, "127.0.0.1", "m", "Kernel", "Debug"}});
+    ClickColumn(0);
+    EXPECT_EQ(Column(0), inTextOrder);
+    EXPECT_NE(Column(0), inTimeOrder);
 }
 
 TEST_F(SentList, ClicksOnShortListsFlipTheDirectionButTouchNoHeaderUntilRowsWereCompared)

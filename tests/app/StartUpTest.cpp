@@ -50,13 +50,15 @@ TEST(StartUp, MainWindowAppearsOnlyAfterFiveSecondsOfSplash)
     }
 
     const auto milestones = ReadMilestones(output);
+    ASSERT_TRUE(milestones.count("main created")) << output.toStdString();
     ASSERT_TRUE(milestones.count("splash shown")) << output.toStdString();
     ASSERT_TRUE(milestones.count("splash hidden")) << output.toStdString();
     ASSERT_TRUE(milestones.count("main shown")) << output.toStdString();
     EXPECT_GE(milestones.at("splash hidden") - milestones.at("splash shown"), 5000);
     EXPECT_GE(milestones.at("main shown"), milestones.at("splash hidden"));
     // The main window is created (and its socket opened) before the splash.
-    EXPECT_LE(milestones.at("started"), milestones.at("splash shown"));
+    EXPECT_LE(milestones.at("main created"), milestones.at("splash shown"));
+    EXPECT_LT(output.indexOf(" main created"), output.indexOf(" splash shown"));
 }
 
 } // namespace

@@ -1,5 +1,14 @@
 // One QApplication for the whole test program, made before the first test and
 // destroyed after the last. Listing the tests does not create it.
+//
+// The program's two ways out to the user's desktop, the web-page opener and
+// the terminate request, are replaced for the whole run by stand-ins that do
+// nothing: a test that forgets its own recorder can neither open a browser
+// nor end the program that runs it. Tests that check these commands install
+// their own recorders on top (ScopedUrlOpener, ScopedQuitRequest).
+#include "app/QuitRequest.h"
+#include "app/UrlOpener.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,8 +25,15 @@ public:
         static char name[] = "tidemark_tests";
         static char *argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
+        SetUrlOpener([](const QUrl &) { return false; });
+        SetQuitRequest([] {});
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override
+    {
+        SetUrlOpener({});
+        SetQuitRequest({});
+        app_.reset();
+    }
 
 private:
     std::unique_ptr<QApplication> app_;
