@@ -1,5 +1,5 @@
 # The About window, the auto-sender's interval timer and the Help menu's
-# pages. app/CMakeLists.txt includes this file and builds these sources into
+# pages (help, questions and answers, and the home page). app/CMakeLists.txt includes this file and builds these sources into
 # the window library; the rules below ship the pages, the desktop entry and
 # the icons.
 set(tidemark_about_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -24,6 +24,9 @@ foreach(page IN LISTS tidemark_help_pages)
   get_filename_component(page_name ${page} NAME)
   configure_file(${page} ${CMAKE_BINARY_DIR}/app/help/${page_name} COPYONLY)
 endforeach()
+# The home page names the program's version, so it is filled in at configure time.
+configure_file(${CMAKE_SOURCE_DIR}/resources/help/home.html.in ${CMAKE_BINARY_DIR}/app/help/home.html @ONLY)
+list(APPEND tidemark_help_pages ${CMAKE_BINARY_DIR}/app/help/home.html)
 
 # Installed, the program finds the pages in <prefix>/share/tidemark/help; the
 # desktop finds the entry and its icon in the freedesktop.org folders.

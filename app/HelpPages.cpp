@@ -64,7 +64,7 @@ QUrl FaqPageUrl()
 
 QUrl HomePageUrl()
 {
-    return QUrl(QString::fromLatin1(kHomePageAddress));
+    return ShippedPageUrl(kHomePageFile, RunningProgramDir());
 }
 
 } // namespace HelpPages

@@ -1,7 +1,8 @@
 #pragma once
-// The three pages of the Help menu. The help and FAQ pages ship with the
-// program as HTML files and open in the user's browser; the home page is a
-// fixed web address.
+// The three pages of the Help menu. They ship with the program as HTML files
+// (help, questions and answers, and a home page that says what Tidemark is,
+// its version and where the rest lives) and open in the user's browser, so
+// they work without a network.
 //
 // Shipped files are looked up, in this order, in
 //   <program dir>/                    the build tree (copied at build time)
@@ -14,7 +15,7 @@
 
 namespace HelpPages {
 
-inline constexpr const char *kHomePageAddress = "https://tidemark.example.org/";
+inline constexpr const char *kHomePageFile = "help/home.html";
 inline constexpr const char *kHelpPageFile = "help/help.html";
 inline constexpr const char *kFaqPageFile = "help/faq.html";
 

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
   libjpeg62-turbo-dev
   libssl-dev
   fonts-dejavu-core
@@ -15,9 +15,9 @@ packages=(
 if [[ "${1:-run}" == test || "${1:-run}" == fuzz ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    rsyslog
     openssl
-    xvfb xauth
+    xvfb xauth openbox x11-utils
+    desktop-file-utils
     python3
   )
 fi

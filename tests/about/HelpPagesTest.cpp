@@ -89,28 +89,51 @@ TEST_F(HelpPagesTest, MissingPageNamesItsInstalledPlace)
     EXPECT_EQ(url, QUrl::fromLocalFile(InstalledHelp() + "/faq.html"));
 }
 
-TEST(HelpPagesAddressesTest, HomePageIsAnAbsoluteWebAddress)
+TEST_F(HelpPagesTest, TheHomePageShipsBesideTheOthers)
 {
-    const QUrl home = HelpPages::HomePageUrl();
-    EXPECT_TRUE(home.isValid());
-    EXPECT_EQ(home.scheme(), "https");
-    EXPECT_FALSE(home.host().isEmpty());
+    // No web address where nothing may answer: the home page is a file that
+    // is found, and missing named, like the help and FAQ pages.
+    WriteFile(InstalledHelp() + "/home.html");
+    EXPECT_EQ(HelpPages::ShippedPageUrl(HelpPages::kHomePageFile, PrefixBin()),
+              QUrl::fromLocalFile(InstalledHelp() + "/home.html"));
+    const QUrl running = HelpPages::HomePageUrl();
+    EXPECT_TRUE(running.isLocalFile());
+    EXPECT_TRUE(running.toLocalFile().endsWith("/help/home.html"));
 }
 
 TEST(ShippedHelpPagesTest, EveryPageHasATitleAndItsLocalLinksResolve)
 {
-    const QString folder = QStringLiteral(TIDEMARK_SOURCE_DIR "/resources/help");
+    // The pages as the build tree holds them, the home page filled in.
+    const QString folder = QStringLiteral(TIDEMARK_BINARY_DIR "/app/help");
     const QRegularExpression link(QStringLiteral(R"re((?:href|src)="([^"#:]+)(?:#[^"]*)?")re"));
-    for (const char *page : {"help.html", "faq.html"}) {
+    for (const char *page : {"home.html", "help.html", "faq.html"}) {
         SCOPED_TRACE(page);
         QFile file(folder + "/" + page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(file.readAll());
-        EXPECT_TRUE(html.contains(QRegularExpression("<title>[^<]+</title>")));
+        EXPECT_TRUE(html.contains(QRegularExpression("<title>[^<@]+</title>")));
+        EXPECT_FALSE(html.contains('@')) << "a placeholder was left unfilled";
         for (auto it = link.globalMatch(html); it.hasNext();) {
             const QString target = it.next().captured(1);
             EXPECT_TRUE(QFileInfo::exists(folder + "/" + target)) << target.toStdString();
         }
+    }
+}
+
+TEST(ShippedHelpPagesTest, TheHomePageSaysWhatTidemarkIsItsVersionAndWhereTheRestIs)
+{
+    QFile file(QStringLiteral(TIDEMARK_BINARY_DIR "/app/help/home.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains("<span id=\"version\">" TIDEMARK_VERSION "</span>"));
+    for (const char *part : {"syslog", "tidemark-cli", "href=\"help.html\"", "href=\"faq.html\"",
+                             "share/tidemark/help"})
+        EXPECT_TRUE(html.contains(part)) << part;
+    // Every page leads home.
+    for (const char *page : {"help.html", "faq.html"}) {
+        QFile other(QStringLiteral(TIDEMARK_BINARY_DIR "/app/help/") + page);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(other.readAll().contains("href=\"home.html\"")) << page;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -27,7 +28,7 @@ TEST(InstallTest, PutsEveryFileWhereTheDesktopAndTheProgramFindIt)
     EXPECT_TRUE(QFileInfo(root + "/bin/tidemark").isExecutable());
     for (const char *file :
          {"share/tidemark/tidemark-clip.gif", "share/tidemark/help/help.html",
-          "share/tidemark/help/faq.html", "share/tidemark/help/style.css",
+          "share/tidemark/help/faq.html", "share/tidemark/help/home.html", "share/tidemark/help/style.css",
           "share/applications/tidemark.desktop", "share/icons/hicolor/16x16/apps/tidemark.png",
           "share/icons/hicolor/48x48/apps/tidemark.png",
           "share/icons/hicolor/128x128/apps/tidemark.png"})
@@ -39,6 +40,20 @@ TEST(InstallTest, PutsEveryFileWhereTheDesktopAndTheProgramFindIt)
               QUrl::fromLocalFile(root + "/share/tidemark/help/help.html"));
     EXPECT_EQ(HelpPages::FindDataFile("tidemark-clip.gif", bin),
               root + "/share/tidemark/tidemark-clip.gif");
+
+    EXPECT_EQ(HelpPages::ShippedPageUrl(HelpPages::kHomePageFile, bin),
+              QUrl::fromLocalFile(root + "/share/tidemark/help/home.html"));
+
+    // The desktop's own checker accepts the entry (the test command installs it).
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (package desktop-file-utils) is not installed";
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {root + "/share/applications/tidemark.desktop"});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    const QString verdict = QString::fromLocal8Bit(validate.readAll());
+    EXPECT_EQ(validate.exitCode(), 0) << verdict.toStdString();
+    EXPECT_TRUE(verdict.trimmed().isEmpty()) << verdict.toStdString(); // no hints either
 
     QFile entry(root + "/share/applications/tidemark.desktop");
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));

@@ -260,7 +260,8 @@ TEST_F(SenderWindowTest, MenuItemsRunTheSameCommands)
     EXPECT_TRUE(opened[0].isLocalFile());
     EXPECT_TRUE(opened[0].toLocalFile().endsWith("help/help.html"));
     EXPECT_TRUE(opened[1].toLocalFile().endsWith("help/faq.html"));
-    EXPECT_EQ(opened[2].scheme(), "https");
+    EXPECT_TRUE(opened[2].isLocalFile());
+    EXPECT_TRUE(opened[2].toLocalFile().endsWith("help/home.html"));
 }
 
 TEST_F(SenderWindowTest, CtrlQEndsTheProgramAtOnceWhileTheAutoSenderRuns)
