@@ -6,9 +6,13 @@
 #include "base/Exceptions.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace StartUp {
@@ -38,16 +42,62 @@ MainWindowFactory DefaultMainWindowFactory()
     };
 }
 
+namespace {
+
+// Notes when the picture has been painted into a window that is on screen.
+class ExposedPaintWatch : public QObject {
+public:
+    ExposedPaintWatch(QWidget *window, QWidget *picture) : window_(window)
+    {
+        picture->installEventFilter(this);
+    }
+    bool Painted() const { return painted_; }
+    std::function<void()> onPainted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted_ && window_->windowHandle() &&
+            window_->windowHandle()->isExposed()) {
+            painted_ = true;
+            // The paint is flushed to the window right after this event; the
+            // wait ends once that is done.
+            QMetaObject::invokeMethod(this, [this] { if (onPainted) onPainted(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *window_;
+    bool painted_ = false;
+};
+
+// Under a window manager the window is mapped, framed and exposed some time
+// after show(); a paint before that never reaches the screen. Events are
+// processed until the exposed window's picture has been painted, for at most
+// `bound` milliseconds, then the window system is brought up to date.
+void WaitUntilPainted(TDodora98Form *splash, int bound)
+{
+    ExposedPaintWatch watch(splash, splash->TntImage1);
+    QEventLoop loop;
+    watch.onPainted = [&loop] { loop.quit(); };
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(bound);
+    splash->update();
+    if (!watch.Painted())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::sync();
+}
+} // namespace
+
 void ShowSplash(unsigned long milliseconds)
 {
     auto *splash = new TDodora98Form();
     Dodora98Form = splash;
     ShowCentred(splash);
-    // Let the window system map and expose the window, then paint it now, so
-    // the whole picture is on screen before the thread goes to sleep.
-    QApplication::processEvents();
-    splash->repaint();
-    QApplication::processEvents();
+    WaitUntilPainted(splash, kSplashPaintBoundMilliseconds);
     LifecycleTrace::Note("splash shown");
 
     QThread::msleep(milliseconds);

@@ -21,14 +21,19 @@ using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>()>;
 MainWindowFactory DefaultMainWindowFactory();
 
 inline constexpr unsigned long kSplashMilliseconds = 5000;
+// The longest the start-up waits for the window system to show the splash
+// window and its picture before the five seconds begin.
+inline constexpr int kSplashPaintBoundMilliseconds = 1000;
 
 // Runs the whole sequence and the event loop; returns the exit code. A
 // failure while the main window is created shows its message in a message
 // box and returns 1.
 int Run(QApplication &app, const MainWindowFactory &createMainWindow = DefaultMainWindowFactory());
 
-// Shows the splash window, paints it completely and keeps it on screen for
-// `milliseconds` while the thread sleeps, then hides and destroys it.
+// Shows the splash window, waits (processing events, at most
+// kSplashPaintBoundMilliseconds) until it is exposed and its picture painted,
+// keeps it on screen for `milliseconds` while the thread sleeps without
+// processing events, then hides and destroys it.
 void ShowSplash(unsigned long milliseconds = kSplashMilliseconds);
 
 } // namespace StartUp
