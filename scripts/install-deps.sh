@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tidemark needs that are not yet on the machine.
 #   install-deps.sh run    what building and starting the program needs
-#   install-deps.sh test   that, plus what the tests and benchmarks need
+#   install-deps.sh test   that, plus what the tests and benchmarks need, and a
+#                          private copy of rsyslog for the collector test when
+#                          the machine has no rsyslogd or syslog-ng
 #   install-deps.sh fuzz   that, plus clang with libFuzzer for fuzz/run.sh
 set -euo pipefail
 
@@ -37,5 +39,23 @@ if ((${#missing[@]})); then
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The collector test uses the machine's rsyslogd or syslog-ng. Neither is
+# installed here: that would start a system service, and one removes the
+# other. Without either (or when TIDEMARK_COLLECTOR asks for a private copy),
+# a private copy is unpacked instead.
+has_program() {
+  command -v "$1" >/dev/null 2>&1 || [[ -x /usr/sbin/$1 || -x /sbin/$1 || -x /usr/local/sbin/$1 ]]
+}
+if [[ "${1:-run}" == test ]]; then
+  case "${TIDEMARK_COLLECTOR:-}" in
+    private-rsyslog | private-syslog-ng)
+      bash "$(dirname "$0")/private-collector.sh" "${TIDEMARK_COLLECTOR#private-}" ;;
+    "")
+      if ! has_program rsyslogd && ! has_program syslog-ng; then
+        bash "$(dirname "$0")/private-collector.sh" rsyslog
+      fi ;;
+  esac
 fi

@@ -1,0 +1,375 @@
+#include "SyslogCollector.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList kSystemFolders = {"/usr/sbin", "/sbin", "/usr/local/sbin", "/usr/bin", "/bin"};
+
+// A loopback UDP port that is free now: bound to port 0, read back, released.
+int FreeLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    if (s >= 0)
+        ::close(s);
+    return ok ? ntohs(address.sin_port) : 0;
+}
+
+QString MachineProgram(const QString &name)
+{
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(name, kSystemFolders);
+    return found;
+}
+
+// The first folder under root matching one of the patterns (globs allowed in
+// the last part), or an empty text.
+QString FindFolder(const QString &root, const QString &parent, const QString &childPattern, const QString &holding)
+{
+    const QDir base(root + parent);
+    for (const QString &child : base.entryList({childPattern}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString folder = base.filePath(child);
+        if (holding.isEmpty() || QFileInfo::exists(folder + "/" + holding))
+            return folder;
+    }
+    return {};
+}
+
+std::optional<CollectorProgram> MachineRsyslog()
+{
+    const QString executable = MachineProgram("rsyslogd");
+    if (executable.isEmpty())
+        return std::nullopt;
+    return CollectorProgram{CollectorProgram::Kind::Rsyslog, executable, {}, {}, "this machine's " + executable};
+}
+
+std::optional<CollectorProgram> MachineSyslogNg()
+{
+    const QString executable = MachineProgram("syslog-ng");
+    if (executable.isEmpty())
+        return std::nullopt;
+    return CollectorProgram{CollectorProgram::Kind::SyslogNg, executable, {}, {}, "this machine's " + executable};
+}
+
+// rsyslog unpacked from its package: the daemon and its modules under
+// usr/lib/<multiarch>/rsyslog (where a TLS driver package unpacked beside it
+// would add its module too).
+std::optional<CollectorProgram> PrivateRsyslog()
+{
+    const QString root = PrivateCollectorCache() + "/rsyslog/root";
+    const QString executable = root + "/usr/sbin/rsyslogd";
+    const QString modules = FindFolder(root, "/usr/lib", "*", "rsyslog/imudp.so");
+    if (!QFileInfo(executable).isExecutable() || modules.isEmpty())
+        return std::nullopt;
+    return CollectorProgram{CollectorProgram::Kind::Rsyslog, executable, modules + "/rsyslog", {},
+                            "a private copy of rsyslog in " + root};
+}
+
+// syslog-ng-core unpacked from its package: the daemon, its own libraries in
+// usr/lib/syslog-ng and its modules in usr/lib/syslog-ng/<version>.
+std::optional<CollectorProgram> PrivateSyslogNg()
+{
+    const QString root = PrivateCollectorCache() + "/syslog-ng/root";
+    const QString executable = root + "/usr/sbin/syslog-ng";
+    const QString libraries = root + "/usr/lib/syslog-ng";
+    const QString modules = FindFolder(root, "/usr/lib/syslog-ng", "*", "libafsocket.so");
+    if (!QFileInfo(executable).isExecutable() || modules.isEmpty())
+        return std::nullopt;
+    return CollectorProgram{CollectorProgram::Kind::SyslogNg, executable, modules, libraries,
+                            "a private copy of syslog-ng in " + root};
+}
+
+QProcessEnvironment EnvironmentFor(const CollectorProgram &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!program.libraryDirectory.isEmpty()) {
+        const QString inherited = environment.value("LD_LIBRARY_PATH");
+        environment.insert("LD_LIBRARY_PATH",
+                           program.libraryDirectory + (inherited.isEmpty() ? QString() : ":" + inherited));
+    }
+    return environment;
+}
+
+// "3.38" from "syslog-ng 3 (3.38.1)"; the configuration must name it.
+QString SyslogNgVersion(const CollectorProgram &program)
+{
+    QProcess version;
+    version.setProcessEnvironment(EnvironmentFor(program));
+    version.start(program.executable, {"--version"});
+    if (!version.waitForFinished(10000)) {
+        version.kill();
+        version.waitForFinished(5000);
+    }
+    const auto match = QRegularExpression(R"(syslog-ng \d+ \((\d+\.\d+))").match(QString::fromLocal8Bit(version.readAll()));
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("3.38");
+}
+
+QString Quoted(const QString &text)
+{
+    return '"' + QString(text).replace('\\', "\\\\").replace('"', "\\\"") + '"';
+}
+
+// ---- rsyslog ---------------------------------------------------------------
+
+QString RsyslogInput(const CollectorInput &input)
+{
+    switch (input.transport) {
+    case CollectorInput::Transport::Udp:
+        return QStringLiteral("input(type=\"imudp\" address=%1 port=\"%2\")\n")
+            .arg(Quoted(QString::fromStdString(input.address)))
+            .arg(input.port);
+    }
+    return {};
+}
+
+QString RsyslogModules(const std::vector<CollectorInput> &inputs)
+{
+    bool udp = false;
+    for (const CollectorInput &input : inputs)
+        udp = udp || input.transport == CollectorInput::Transport::Udp;
+    return udp ? QStringLiteral("module(load=\"imudp\")\n") : QString();
+}
+
+// Control characters are kept as received; only what arrives over the test's
+// inputs is written, one JSON object a line (a jsonf template ends each
+// object with a line feed of its own).
+QString RsyslogConfiguration(const std::vector<CollectorInput> &inputs, const QString &folder)
+{
+    QString text = QStringLiteral("global(workDirectory=%1 parser.escapeControlCharactersOnReceive=\"off\")\n")
+                       .arg(Quoted(folder));
+    text += RsyslogModules(inputs);
+    text += QStringLiteral(
+        "template(name=\"entry\" type=\"list\" option.jsonf=\"on\") {\n"
+        "  property(outname=\"pri\" name=\"pri\" format=\"jsonf\" datatype=\"number\")\n"
+        "  property(outname=\"facility\" name=\"syslogfacility\" format=\"jsonf\" datatype=\"number\")\n"
+        "  property(outname=\"severity\" name=\"syslogseverity\" format=\"jsonf\" datatype=\"number\")\n"
+        "  property(outname=\"timestamp\" name=\"timereported\" dateFormat=\"rfc3164\" format=\"jsonf\")\n"
+        "  property(outname=\"hostname\" name=\"hostname\" format=\"jsonf\")\n"
+        "  property(outname=\"header\" name=\"syslogtag\" format=\"jsonf\")\n"
+        "  property(outname=\"msg\" name=\"msg\" format=\"jsonf\")\n"
+        "}\n");
+    for (const CollectorInput &input : inputs)
+        text += RsyslogInput(input);
+    text += QStringLiteral("if $inputname != \"rsyslogd\" then action(type=\"omfile\" file=%1 template=\"entry\")\n")
+                .arg(Quoted(folder + "/received.json"));
+    return text;
+}
+
+// ---- syslog-ng -------------------------------------------------------------
+
+QString SyslogNgSource(const CollectorInput &input)
+{
+    switch (input.transport) {
+    case CollectorInput::Transport::Udp:
+        return QStringLiteral("  network(ip(%1) port(%2) transport(\"udp\"));\n")
+            .arg(Quoted(QString::fromStdString(input.address)))
+            .arg(input.port);
+    }
+    return {};
+}
+
+// No system() source and no include of the machine's configuration: only the
+// test's inputs, written as JSON with the header (TAG) as it arrived.
+QString SyslogNgConfiguration(const std::vector<CollectorInput> &inputs, const QString &folder,
+                              const QString &version)
+{
+    QString text = "@version: " + version + "\n";
+    text += "options { keep-hostname(yes); chain-hostnames(no); use-dns(no); ts-format(bsd); stats-freq(0); };\n";
+    text += "source s_test {\n";
+    for (const CollectorInput &input : inputs)
+        text += SyslogNgSource(input);
+    text += "};\n";
+    text += "destination d_json { file(" + Quoted(folder + "/received.json") +
+            " template(\"$(format-json pri=int(${PRI}) facility=int(${FACILITY_NUM}) severity=int(${SEVERITY_NUM})"
+            " timestamp=${S_STAMP} hostname=${HOST} header=${LEGACY_MSGHDR} msg=${MSG})\\n\")); };\n";
+    text += "log { source(s_test); destination(d_json); };\n";
+    return text;
+}
+
+int IntField(const QJsonObject &object, const char *name)
+{
+    const QJsonValue value = object.value(QLatin1String(name));
+    return value.isString() ? value.toString().toInt() : value.toInt(-1);
+}
+
+std::string TextField(const QJsonObject &object, const char *name)
+{
+    return object.value(QLatin1String(name)).toString().toStdString();
+}
+
+} // namespace
+
+QString PrivateCollectorCache()
+{
+    const QString chosen = qEnvironmentVariable("TIDEMARK_COLLECTOR_CACHE");
+    return chosen.isEmpty() ? QDir::homePath() + "/.cache/tidemark/collectors" : chosen;
+}
+
+std::optional<CollectorProgram> FindCollectorProgram(QString &whyNot)
+{
+    const QString choice = qEnvironmentVariable("TIDEMARK_COLLECTOR");
+    const struct {
+        const char *name;
+        std::optional<CollectorProgram> (*find)();
+    } choices[] = {
+        {"rsyslog", MachineRsyslog},
+        {"syslog-ng", MachineSyslogNg},
+        {"private-rsyslog", PrivateRsyslog},
+        {"private-syslog-ng", PrivateSyslogNg},
+    };
+    if (!choice.isEmpty()) {
+        for (const auto &candidate : choices) {
+            if (choice == QLatin1String(candidate.name)) {
+                if (auto program = candidate.find())
+                    return program;
+                whyNot = "TIDEMARK_COLLECTOR=" + choice + " names a collector that is not there" +
+                         (choice.startsWith("private-")
+                              ? " (bash scripts/private-collector.sh " + choice.mid(8) + " unpacks it into " +
+                                    PrivateCollectorCache() + ")"
+                              : QString());
+                return std::nullopt;
+            }
+        }
+        whyNot = "TIDEMARK_COLLECTOR=" + choice + " is none of rsyslog, syslog-ng, private-rsyslog, private-syslog-ng";
+        return std::nullopt;
+    }
+    for (auto find : {MachineRsyslog, MachineSyslogNg, PrivateRsyslog})
+        if (auto program = find())
+            return program;
+    whyNot = "no rsyslogd or syslog-ng on this machine and no private copy in " + PrivateCollectorCache() +
+             " (the test command makes one: bash scripts/private-collector.sh rsyslog)";
+    return std::nullopt;
+}
+
+SyslogCollector::SyslogCollector(std::vector<CollectorInput> inputs) : inputs_(std::move(inputs))
+{
+    if (!directory_.isValid()) {
+        failure_ = "cannot create the collector's folder";
+        return;
+    }
+    const auto program = FindCollectorProgram(failure_);
+    if (!program)
+        return;
+    program_ = *program;
+    for (CollectorInput &input : inputs_)
+        if (input.port == 0)
+            input.port = FreeLoopbackPort();
+
+    QFile configuration(Path("collector.conf"));
+    if (!configuration.open(QIODevice::WriteOnly) || configuration.write(Configuration().toUtf8()) < 0) {
+        failure_ = "cannot write " + configuration.fileName();
+        return;
+    }
+    configuration.close();
+
+    daemon_ = std::make_unique<QProcess>();
+    daemon_->setProcessEnvironment(EnvironmentFor(program_));
+    daemon_->setProcessChannelMode(QProcess::MergedChannels);
+    daemon_->setStandardOutputFile(Path("daemon.out"));
+    daemon_->setStandardInputFile(QProcess::nullDevice());
+    daemon_->setWorkingDirectory(directory_.path());
+    daemon_->start(program_.executable, Arguments());
+    if (!daemon_->waitForStarted(10000))
+        failure_ = program_.executable + " could not be started: " + daemon_->errorString();
+}
+
+SyslogCollector::~SyslogCollector()
+{
+    Stop();
+}
+
+QString SyslogCollector::Configuration() const
+{
+    if (program_.kind == CollectorProgram::Kind::SyslogNg)
+        return SyslogNgConfiguration(inputs_, directory_.path(), SyslogNgVersion(program_));
+    return RsyslogConfiguration(inputs_, directory_.path());
+}
+
+QStringList SyslogCollector::Arguments() const
+{
+    if (program_.kind == CollectorProgram::Kind::SyslogNg) {
+        // In the foreground, with its own persist, pid and control files.
+        QStringList arguments = {"-F", "--no-caps", "-f", Path("collector.conf"), "-R", Path("persist"),
+                                 "-p", Path("collector.pid"), "-c", Path("control")};
+        if (!program_.moduleDirectory.isEmpty())
+            arguments << "--module-path=" + program_.moduleDirectory;
+        return arguments;
+    }
+    QStringList arguments = {"-n", "-f", Path("collector.conf"), "-i", Path("collector.pid")};
+    if (!program_.moduleDirectory.isEmpty())
+        arguments << "-M" << program_.moduleDirectory;
+    return arguments;
+}
+
+bool SyslogCollector::Running() const
+{
+    return daemon_ && daemon_->state() == QProcess::Running;
+}
+
+void SyslogCollector::Stop()
+{
+    if (!Running())
+        return;
+    daemon_->terminate(); // SIGTERM to the daemon's own PID
+    if (!daemon_->waitForFinished(5000)) {
+        daemon_->kill();
+        daemon_->waitForFinished(5000);
+    }
+}
+
+QString SyslogCollector::DaemonOutput() const
+{
+    QFile output(Path("daemon.out"));
+    const QString text = output.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(output.readAll()) : QString();
+    return program_.description + ":\n" + text + (failure_.isEmpty() ? QString() : "\n" + failure_);
+}
+
+std::vector<SyslogCollector::Entry> SyslogCollector::Entries() const
+{
+    std::vector<Entry> entries;
+    QFile received(Path("received.json"));
+    if (!received.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray &line : received.readAll().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.isEmpty())
+            continue; // a line still being written
+        entries.push_back({IntField(object, "pri"), IntField(object, "facility"), IntField(object, "severity"),
+                           TextField(object, "timestamp"), TextField(object, "hostname"),
+                           TextField(object, "header") + TextField(object, "msg")});
+    }
+    return entries;
+}
+
+std::vector<SyslogCollector::Entry> SyslogCollector::WaitForEntries(size_t count, int timeoutMs) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto entries = Entries();
+        if (entries.size() >= count || waited.elapsed() >= timeoutMs)
+            return entries;
+        QThread::msleep(20);
+    }
+}
