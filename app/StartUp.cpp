@@ -62,7 +62,13 @@ protected:
             painted_ = true;
             // The paint is flushed to the window right after this event; the
             // wait ends once that is done.
-            QMetaObject::invokeMethod(this, [this] { if (onPainted) onPainted(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (onPainted)
+                        onPainted();
+                },
+                Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }

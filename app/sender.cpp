@@ -2,8 +2,8 @@
 
 #include "app/Animate.h"
 #include "app/HelpPages.h"
-#include "app/Resources.h"
 #include "app/QuitRequest.h"
+#include "app/Resources.h"
 #include "app/RowText.h"
 #include "app/SentListSort.h"
 #include "app/SyslogNames.h"

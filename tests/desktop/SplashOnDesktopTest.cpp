@@ -92,6 +92,13 @@ protected:
         ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display: " << server_.process.readAllStandardError().toStdString();
         display_ = ":" + QString::fromLatin1(number);
         environment_ = QProcessEnvironment::systemEnvironment();
+        // Qt's X11 backend has libxkbcommon-x11 copy atom names with strndup
+        // from buffers that are not NUL-terminated; strndup reads at most the
+        // length it is given, but AddressSanitizer's strict string checks
+        // report it. Those checks are turned off for the programs run on X.
+        QString sanitizer = environment_.value("ASAN_OPTIONS");
+        sanitizer.replace(QRegularExpression("strict_string_checks=[^:]*"), "strict_string_checks=0");
+        environment_.insert("ASAN_OPTIONS", sanitizer);
         environment_.insert("DISPLAY", display_);
         environment_.remove("WAYLAND_DISPLAY");
         environment_.insert("XAUTHORITY", home_.filePath("Xauthority"));
