@@ -293,6 +293,24 @@ TEST_F(SenderWindowTest, CtrlQEndsTheProgramAtOnceWhileTheAutoSenderRuns)
     EXPECT_EQ(quitRequests, 1);
 }
 
+TEST(DesktopStandIns, AScopedRecorderHandsBackToTheStandInsNotToTheDesktop)
+{
+    // Outside any recorder the test program's stand-ins answer: nothing is
+    // opened and nothing ends. A recorder that goes out of scope puts them
+    // back, not the real opener and quit.
+    int recorded = 0;
+    {
+        ScopedUrlOpener opener([&](const QUrl &) { return ++recorded > 0; });
+        ScopedQuitRequest quit([&] { ++recorded; });
+        EXPECT_TRUE(CurrentUrlOpener()(QUrl("file:///nonexistent/page.html")));
+        CurrentQuitRequest()();
+    }
+    EXPECT_EQ(recorded, 2);
+    EXPECT_FALSE(CurrentUrlOpener()(QUrl("file:///nonexistent/page.html")));
+    CurrentQuitRequest()();
+    EXPECT_EQ(recorded, 2);
+}
+
 // ---- About window ------------------------------------------------------------
 
 TEST_F(SenderWindowTest, AboutTwiceGivesOneWindowThatOkHidesAndAboutShowsWhereItWas)
