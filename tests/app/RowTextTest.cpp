@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLocale>
 
 namespace {
 
@@ -56,6 +59,29 @@ TEST(TimeStampCaption, ExactlyMidnightGivesTheDateAlone)
     EXPECT_EQ(TimeStampCaption(EncodeDate(2026, 12, 31), german), date);
     // One second later the time is there.
     EXPECT_EQ(TimeStampCaption(EncodeDate(2026, 12, 31) + EncodeTime(0, 0, 1, 0), german), date + " 00:00:01");
+}
+
+TEST(TimeStampCaption, TheSamplesHoldTheWidestCaptionOfTheYear)
+{
+    // The time stamp column is sized from the samples; no caption of any day
+    // and hour may be wider, in day-first, month-first and 12- or 24-hour
+    // locales alike.
+    QFont font;
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    for (const char *name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "sv_SE"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromLatin1(name));
+        int widestSample = 0;
+        for (const QString &sample : TimeStampCaptionSamples(locale))
+            widestSample = std::max(widestSample, metrics.horizontalAdvance(sample));
+        const TDateTime firstDay = EncodeDate(2027, 1, 1);
+        for (int day = 0; day < 365; ++day)
+            for (int hour : {0, 1, 9, 11, 12, 13, 21, 23}) {
+                const QString caption = TimeStampCaption(firstDay + day + EncodeTime(hour, 59, 59, 0), locale);
+                ASSERT_LE(metrics.horizontalAdvance(caption), widestSample) << caption.toStdString();
+            }
+    }
 }
 
 } // namespace
