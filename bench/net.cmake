@@ -1,9 +1,7 @@
 # Transport benchmarks: the syslog client's send path against plain sendto,
 # and the memory held over a million sends.
-if(TARGET tidemark_syslog)
-  tidemark_add_benchmark(net_send_bench ${CMAKE_CURRENT_LIST_DIR}/NetSendBench.cpp)
-  target_link_libraries(net_send_bench PRIVATE tidemark_syslog)
+tidemark_add_benchmark(net_send_bench ${CMAKE_CURRENT_LIST_DIR}/NetSendBench.cpp)
+target_link_libraries(net_send_bench PRIVATE tidemark_syslog)
 
-  add_executable(net_send_memory ${CMAKE_CURRENT_LIST_DIR}/NetSendMemory.cpp)
-  target_link_libraries(net_send_memory PRIVATE tidemark_syslog)
-endif()
+tidemark_add_bench_program(net_send_memory ${CMAKE_CURRENT_LIST_DIR}/NetSendMemory.cpp)
+target_link_libraries(net_send_memory PRIVATE tidemark_syslog)

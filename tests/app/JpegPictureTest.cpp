@@ -82,8 +82,9 @@ TEST(JpegPicture, CorruptPicturesRaiseTheLibraryMessageCode)
             picture.LoadFromBytes(c.bytes);
             ADD_FAILURE() << c.name << ": decoded";
         } catch (const EJPEG &error) {
-            if (c.code >= 0)
+            if (c.code >= 0) {
                 EXPECT_EQ(error.MessageCode(), c.code) << c.name;
+            }
             EXPECT_EQ(error.Message(), "JPEG error #" + std::to_string(error.MessageCode())) << c.name;
         }
         EXPECT_TRUE(picture.Empty()) << c.name;

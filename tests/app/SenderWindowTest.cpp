@@ -136,8 +136,9 @@ TEST_F(SenderWindow, ActionsHoldCategoriesCaptionsHintsAndShortcuts)
     for (const auto &c : cases) {
         EXPECT_EQ(c.action->property("Category").toString(), c.category);
         EXPECT_EQ(c.action->text(), c.caption);
-        if (*c.hint)
+        if (*c.hint) {
             EXPECT_EQ(c.action->toolTip(), c.hint);
+        }
         EXPECT_EQ(c.action->shortcut(), c.shortcut);
         EXPECT_EQ(c.action->actionGroup(), window->ActionManager);
     }

@@ -73,7 +73,7 @@ TEST_F(CliSend, PortTextIsConvertedAsTheWindowConvertsIt)
 {
     char hexPort[16];
     std::snprintf(hexPort, sizeof hexPort, "$%X", receiver.Port());
-    for (const std::string port : {std::string(hexPort), " " + std::to_string(receiver.Port())}) {
+    for (const std::string &port : {std::string(hexPort), " " + std::to_string(receiver.Port())}) {
         const CliResult result = RunCli({"send", "--port", port, "--hostname", "H", "x"});
         EXPECT_EQ(result.exitStatus, 0) << port << ": " << result.err;
         const auto datagram = receiver.ReceiveBytes();

@@ -3,6 +3,7 @@
 
 #include "net/IdException.h"
 #include "net/IdStack.h"
+#include "tests/support/ScopedHostName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,6 @@ inline int OpenDescriptorCount()
     }
     return count;
 }
-
-// Fixes the platform host name for the duration of a test.
-class ScopedHostName {
-public:
-    explicit ScopedHostName(std::string name) { SetHostNameQueryForTesting([name] { return name; }); }
-    ~ScopedHostName() { SetHostNameQueryForTesting({}); }
-};
 
 inline std::string SocketErrorText(int code, const std::string &text)
 {

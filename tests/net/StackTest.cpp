@@ -56,19 +56,19 @@ TEST(SharedStack, MissingStackClassFailsWithoutLeavingAUser)
 
 TEST(LocalHostName, CapturedOnceWhenTheStackIsCreated)
 {
-    std::string name = "H";
-    SetHostNameQueryForTesting([&name] { return name; });
     {
-        TIdComponent component;
-        EXPECT_EQ(SharedStack()->LocalHostName(), "H");
-        name = "renamed";
-        EXPECT_EQ(HostNameForNewSyslogMessage(), "H");
+        ScopedHostName hostName{"H"};
+        {
+            TIdComponent component;
+            EXPECT_EQ(SharedStack()->LocalHostName(), "H");
+            hostName.Use("renamed");
+            EXPECT_EQ(HostNameForNewSyslogMessage(), "H");
+        }
+        // Without a stack the name is queried now, and nothing stays behind.
+        EXPECT_EQ(HostNameForNewSyslogMessage(), "renamed");
+        EXPECT_EQ(SharedStack(), nullptr);
+        EXPECT_EQ(StackUsageCount(), 0);
     }
-    // Without a stack the name is queried now, and nothing stays behind.
-    EXPECT_EQ(HostNameForNewSyslogMessage(), "renamed");
-    EXPECT_EQ(SharedStack(), nullptr);
-    EXPECT_EQ(StackUsageCount(), 0);
-    SetHostNameQueryForTesting({});
     EXPECT_EQ(HostNameForNewSyslogMessage(), QueryLocalHostName());
 }
 
@@ -108,7 +108,7 @@ TEST(LookupHost, FailuresCarryTheHostNotFoundCode)
     TIdStack &stack = *SharedStack();
     // nonexistent.invalid fails fast: no name server knows .invalid; the
     // empty name and an IPv6 text looked up as IPv4 are refused at once.
-    for (const std::string host : {std::string("nonexistent.invalid"), std::string(), std::string("::1"), std::string("256.1.1.1"),
+    for (const std::string &host : {std::string("nonexistent.invalid"), std::string(), std::string("::1"), std::string("256.1.1.1"),
                                    std::string("localhost\0.example", 17)}) {
         try {
             stack.LookupHost(host, Id_IPv4);

@@ -294,8 +294,9 @@ TEST_F(SysLogDecoding, SurvivesHostileDatagrams)
         SCOPED_TRACE(length);
         message.SetRawText(good.substr(0, length));
         EXPECT_EQ(message.Pri(), length >= 4 ? 47 : 13);
-        if (length >= 20)
+        if (length >= 20) {
             EXPECT_EQ(message.Hostname(), good.substr(20, std::min<size_t>(length - 20, 1)));
+        }
     }
 }
 

@@ -6,10 +6,12 @@
 #include "base/DateTime.h"
 #include "net/IdGlobal.h"
 #include "net/IdStack.h"
+#include "tests/support/ScopedHostName.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0)
 {
@@ -25,11 +27,8 @@ inline TIdBytes BytesOf(const std::string &text)
 // sets another.
 class SyslogTest : public ::testing::Test {
 protected:
-    SyslogTest() { UseHostName("H"); }
-    ~SyslogTest() override { SetHostNameQueryForTesting({}); }
+    void UseHostName(std::string name) { hostName_.Use(std::move(name)); }
 
-    static void UseHostName(const std::string &name)
-    {
-        SetHostNameQueryForTesting([name] { return name; });
-    }
+private:
+    ScopedHostName hostName_{"H"};
 };

@@ -2,7 +2,7 @@
 // through the real main window as a person would: clicks, typing, shortcuts.
 // Sends go to a loopback receiver; the web pages go to a recorder.
 
-#include "EventLoopReceiver.h"
+#include "tests/support/EventLoopReceiver.h"
 
 #include "app/HelpPages.h"
 #include "app/QuitRequest.h"

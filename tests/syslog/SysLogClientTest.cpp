@@ -1,10 +1,12 @@
 #include "tests/support/LoopbackReceiver.h"
-#include "NetTestSupport.h"
+#include "tests/support/ScopedHostName.h"
 
 #include "base/Clock.h"
 #include "base/ComponentStore.h"
 #include "base/DateTime.h"
 #include "syslog/IdSysLog.h"
+
+#include <gtest/gtest.h>
 
 #include <QObject>
 
@@ -12,7 +14,7 @@
 
 namespace {
 
-TDateTime thisYear(int month, int day, int hour, int minute, int second, int millisecond)
+TDateTime ThisYear(int month, int day, int hour, int minute, int second, int millisecond)
 {
     return EncodeDate(YearOf(Clock::Now()), month, day) + EncodeTime(hour, minute, second, millisecond);
 }
@@ -108,7 +110,7 @@ TEST(SysLogClientStore, AValueThatFailsEndsTheLoadingOfEveryComponent)
 
 TEST_F(SysLogClient, WorkedExample)
 {
-    Clock::ScopedFixedNow now(thisYear(12, 6, 10, 58, 48, 730));
+    Clock::ScopedFixedNow now(ThisYear(12, 6, 10, 58, 48, 730));
     client.SendLogText("abc", sfSysLogInternal, slDebug);
     const std::string expected = "<47>Dec  6 10:58:48 H abc";
     ASSERT_EQ(expected.size(), 25u);
@@ -117,21 +119,21 @@ TEST_F(SysLogClient, WorkedExample)
 
 TEST_F(SysLogClient, PriorityAndDayFormats)
 {
-    Clock::ScopedFixedNow now(thisYear(12, 16, 9, 5, 3, 0));
+    Clock::ScopedFixedNow now(ThisYear(12, 16, 9, 5, 3, 0));
     client.SendLogText("x", sfKernel, slEmergency);
     EXPECT_EQ(received(), "<0>Dec 16 09:05:03 H x");
 }
 
 TEST_F(SysLogClient, EmptyTextEndsWithTheHostName)
 {
-    Clock::ScopedFixedNow now(thisYear(1, 5, 0, 0, 0, 0));
+    Clock::ScopedFixedNow now(ThisYear(1, 5, 0, 0, 0, 0));
     client.SendLogText("", sfUserLevel, slNotice);
     EXPECT_EQ(received(), "<13>Jan  5 00:00:00 H ");
 }
 
 TEST_F(SysLogClient, LongTextIsCutTo1024Bytes)
 {
-    Clock::ScopedFixedNow now(thisYear(3, 1, 12, 0, 0, 0));
+    Clock::ScopedFixedNow now(ThisYear(3, 1, 12, 0, 0, 0));
     const std::string header = "<13>Mar  1 12:00:00 H ";
     client.SendLogText(std::string(2000, 'y'), sfUserLevel, slNotice);
     EXPECT_EQ(received(), header + std::string(1024 - header.size(), 'y'));
@@ -142,7 +144,7 @@ TEST_F(SysLogClient, LongTextIsCutTo1024Bytes)
 
 TEST_F(SysLogClient, TextGoesOutUnchanged)
 {
-    Clock::ScopedFixedNow now(thisYear(7, 4, 1, 2, 3, 0));
+    Clock::ScopedFixedNow now(ThisYear(7, 4, 1, 2, 3, 0));
     const std::string text("line one\r\nline two\x01\xe9", 21);
     client.SendLogText(text, sfLocalUseSeven, slWarning);
     EXPECT_EQ(received(), "<188>Jul  4 01:02:03 H " + text);
@@ -150,7 +152,7 @@ TEST_F(SysLogClient, TextGoesOutUnchanged)
 
 TEST_F(SysLogClient, ConsecutiveSendsAreIdenticalAndLeaveFromOnePort)
 {
-    Clock::ScopedFixedNow now(thisYear(2, 2, 2, 2, 2, 0));
+    Clock::ScopedFixedNow now(ThisYear(2, 2, 2, 2, 2, 0));
     client.SendLogText("same", sfMailSystem, slError);
     const auto first = receiver.Receive();
     client.SendLogText("same", sfMailSystem, slError);
@@ -162,10 +164,10 @@ TEST_F(SysLogClient, ConsecutiveSendsAreIdenticalAndLeaveFromOnePort)
 
 TEST_F(SysLogClient, SendLogMessageStampsOnlyWhenAsked)
 {
-    Clock::ScopedFixedNow now(thisYear(12, 6, 10, 0, 0, 0));
+    Clock::ScopedFixedNow now(ThisYear(12, 6, 10, 0, 0, 0));
     TIdSysLogMessage message;
     message.Msg()->SetText("kept");
-    message.SetTimestamp(thisYear(6, 1, 8, 30, 0, 0));
+    message.SetTimestamp(ThisYear(6, 1, 8, 30, 0, 0));
     client.SendLogMessage(message, false);
     EXPECT_EQ(received(), "<13>Jun  1 08:30:00 H kept");
 
@@ -175,7 +177,7 @@ TEST_F(SysLogClient, SendLogMessageStampsOnlyWhenAsked)
     EXPECT_EQ(received(), "<13>Dec  6 10:00:00 H kept");
     EXPECT_EQ(message.Timestamp(), Clock::Now());
 
-    message.SetTimestamp(thisYear(6, 1, 8, 30, 0, 0));
+    message.SetTimestamp(ThisYear(6, 1, 8, 30, 0, 0));
     client.SendLogMessage(message, true);
     EXPECT_EQ(received(), "<13>Dec  6 10:00:00 H kept");
 }

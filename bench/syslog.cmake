@@ -1,3 +1,3 @@
 # Building, encoding and decoding one syslog message, against one plain sendto.
-tidemark_add_benchmark(syslog_message_bench SyslogMessageBench.cpp)
+tidemark_add_benchmark(syslog_message_bench ${CMAKE_CURRENT_LIST_DIR}/SyslogMessageBench.cpp)
 target_link_libraries(syslog_message_bench PRIVATE tidemark_syslog)

@@ -1,0 +1,64 @@
+// Starts the real program without a display and reads its start-up
+// milestones: the main window must appear only after the splash window has
+// been on screen for five seconds and is gone.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, long long> ReadMilestones(const QString &output)
+{
+    std::map<std::string, long long> milestones;
+    static const QRegularExpression line(QStringLiteral("^tidemark: (\\d+) (.+)$"),
+                                         QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(output);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        milestones[match.captured(2).trimmed().toStdString()] = match.captured(1).toLongLong();
+    }
+    return milestones;
+}
+
+TEST(StartUp, MainWindowAppearsOnlyAfterFiveSecondsOfSplash)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TIDEMARK_TRACE_LIFECYCLE", "1");
+    program.setProcessEnvironment(environment);
+    program.start(TIDEMARK_EXECUTABLE, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QString output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("main shown") && waited.elapsed() < 60000 && program.state() == QProcess::Running) {
+        program.waitForReadyRead(500);
+        output += QString::fromLocal8Bit(program.readAllStandardError());
+    }
+    program.terminate();
+    if (!program.waitForFinished(5000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+
+    const auto milestones = ReadMilestones(output);
+    ASSERT_TRUE(milestones.count("main created")) << output.toStdString();
+    ASSERT_TRUE(milestones.count("splash shown")) << output.toStdString();
+    ASSERT_TRUE(milestones.count("splash hidden")) << output.toStdString();
+    ASSERT_TRUE(milestones.count("main shown")) << output.toStdString();
+    EXPECT_GE(milestones.at("splash hidden") - milestones.at("splash shown"), 5000);
+    EXPECT_GE(milestones.at("main shown"), milestones.at("splash hidden"));
+    // The main window is created (and its socket opened) before the splash.
+    EXPECT_LE(milestones.at("main created"), milestones.at("splash shown"));
+    EXPECT_LT(output.indexOf(" main created"), output.indexOf(" splash shown"));
+}
+
+} // namespace
