@@ -18,13 +18,13 @@ constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 
 // Floor division, so that instants before 1970 split into a second and a
 // non-negative fraction.
-int64_t floorDiv(int64_t value, int64_t divisor) noexcept
+int64_t FloorDiv(int64_t value, int64_t divisor) noexcept
 {
     const int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-PreciseLocalTime fromTm(const tm &local, int microsecond) noexcept
+PreciseLocalTime FromTm(const tm &local, int microsecond) noexcept
 {
     PreciseLocalTime time;
     time.year = local.tm_year + 1900;
@@ -42,7 +42,7 @@ PreciseLocalTime fromTm(const tm &local, int microsecond) noexcept
 // costs more than everything else and gives the same answer all through the
 // second. A zone set anew (TZ changed, then tzset) makes the kept answer stale,
 // so the zone's identity is part of what is compared.
-const tm &localTmOfSecond(time_t second)
+const tm &LocalTmOfSecond(time_t second)
 {
     struct Key {
         time_t second = -1;
@@ -62,14 +62,14 @@ const tm &localTmOfSecond(time_t second)
     return cachedLocal;
 }
 
-TDateTime toDateTime(const PreciseLocalTime &time) noexcept
+TDateTime ToDateTime(const PreciseLocalTime &time) noexcept
 {
     // The same sum EncodeDateTime forms: the date plus the milliseconds of the day.
     const int64_t msOfDay = ((int64_t{time.hour} * 60 + time.minute) * 60 + time.second) * 1000 + time.microsecond / 1000;
     return EncodeDate(time.year, time.month, time.day) + static_cast<double>(msOfDay) / 86'400'000.0;
 }
 
-TDateTime systemNow()
+TDateTime SystemNow()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -93,7 +93,7 @@ TDateTime systemNow()
     return cachedDate + static_cast<double>(msOfDay) / 86'400'000.0;
 }
 
-ScopedFixedNow::State current()
+ScopedFixedNow::State Current()
 {
     ScopedFixedNow::State state;
     state.kind = g_kind.load();
@@ -102,7 +102,7 @@ ScopedFixedNow::State current()
     return state;
 }
 
-void restore(const ScopedFixedNow::State &state)
+void Restore(const ScopedFixedNow::State &state)
 {
     g_moment.store(state.moment);
     g_instant.store(state.instant);
@@ -117,11 +117,11 @@ TDateTime Now()
     case Kind::kLocal:
         return g_moment.load();
     case Kind::kInstant:
-        return toDateTime(PreciseLocalTimeOf(g_instant.load()));
+        return ToDateTime(PreciseLocalTimeOf(g_instant.load()));
     case Kind::kNone:
         break;
     }
-    return systemNow();
+    return SystemNow();
 }
 
 PreciseLocalTime PreciseNow()
@@ -136,16 +136,16 @@ PreciseLocalTime PreciseNow()
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return fromTm(localTmOfSecond(now.tv_sec), static_cast<int>(now.tv_nsec / 1000));
+    return FromTm(LocalTmOfSecond(now.tv_sec), static_cast<int>(now.tv_nsec / 1000));
 }
 
 PreciseLocalTime PreciseLocalTimeOf(int64_t unixMicroseconds)
 {
-    const time_t second = static_cast<time_t>(floorDiv(unixMicroseconds, kMicrosecondsPerSecond));
+    const time_t second = static_cast<time_t>(FloorDiv(unixMicroseconds, kMicrosecondsPerSecond));
     const auto microsecond = static_cast<int>(unixMicroseconds - int64_t{second} * kMicrosecondsPerSecond);
     tm local{};
     localtime_r(&second, &local);
-    return fromTm(local, microsecond);
+    return FromTm(local, microsecond);
 }
 
 PreciseLocalTime PreciseLocalTimeOf(TDateTime localMoment)
@@ -161,7 +161,7 @@ PreciseLocalTime PreciseLocalTimeOf(TDateTime localMoment)
     local.tm_isdst = -1; // let the zone's rules decide
     // mktime normalises the fields and fills in the offset of that moment.
     mktime(&local);
-    return fromTm(local, parts.time.millisecond * 1000);
+    return FromTm(local, parts.time.millisecond * 1000);
 }
 
 void SetFixedNow(std::optional<TDateTime> moment)
@@ -174,12 +174,12 @@ void SetFixedNow(std::optional<TDateTime> moment)
     }
 }
 
-ScopedFixedNow::ScopedFixedNow(TDateTime moment) : previous_(current())
+ScopedFixedNow::ScopedFixedNow(TDateTime moment) : previous_(Current())
 {
     SetFixedNow(moment);
 }
 
-ScopedFixedNow::ScopedFixedNow(UnixMicroseconds instant) : previous_(current())
+ScopedFixedNow::ScopedFixedNow(UnixMicroseconds instant) : previous_(Current())
 {
     g_instant.store(instant.value);
     g_kind.store(Kind::kInstant);
@@ -187,7 +187,7 @@ ScopedFixedNow::ScopedFixedNow(UnixMicroseconds instant) : previous_(current())
 
 ScopedFixedNow::~ScopedFixedNow()
 {
-    restore(previous_);
+    Restore(previous_);
 }
 
 } // namespace Clock

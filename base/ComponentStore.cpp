@@ -14,7 +14,7 @@ namespace {
 
 // ---- values -------------------------------------------------------------
 
-QString quoteBytes(const std::string &bytes)
+QString QuoteBytes(const std::string &bytes)
 {
     QString out = QStringLiteral("\"");
     for (unsigned char c : bytes) {
@@ -26,7 +26,7 @@ QString quoteBytes(const std::string &bytes)
     return out + '"';
 }
 
-std::string unquoteBytes(const QString &token)
+std::string UnquoteBytes(const QString &token)
 {
     if (token.size() < 2 || !token.startsWith('"') || !token.endsWith('"'))
         throw EConvertError("Invalid stored text: " + token.toStdString());
@@ -47,15 +47,15 @@ std::string unquoteBytes(const QString &token)
     return out;
 }
 
-QString formatValue(const QMetaProperty &prop, const QVariant &value)
+QString FormatValue(const QMetaProperty &prop, const QVariant &value)
 {
     const QMetaType type = prop.metaType();
     if (prop.isEnumType())
         return QString::fromLatin1(prop.enumerator().valueToKey(value.toInt()));
     if (type == QMetaType::fromType<std::string>())
-        return quoteBytes(value.value<std::string>());
+        return QuoteBytes(value.value<std::string>());
     if (type == QMetaType::fromType<QString>())
-        return quoteBytes(value.toString().toStdString());
+        return QuoteBytes(value.toString().toStdString());
     if (type == QMetaType::fromType<bool>())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (type == QMetaType::fromType<double>())
@@ -63,7 +63,7 @@ QString formatValue(const QMetaProperty &prop, const QVariant &value)
     return value.toString();
 }
 
-QVariant parseValue(const QMetaProperty &prop, const QString &token)
+QVariant ParseValue(const QMetaProperty &prop, const QString &token)
 {
     const QMetaType type = prop.metaType();
     bool ok = true;
@@ -73,9 +73,9 @@ QVariant parseValue(const QMetaProperty &prop, const QString &token)
         if (ok)
             result = QVariant(type, &v);
     } else if (type == QMetaType::fromType<std::string>()) {
-        result = QVariant::fromValue(unquoteBytes(token));
+        result = QVariant::fromValue(UnquoteBytes(token));
     } else if (type == QMetaType::fromType<QString>()) {
-        result = QString::fromStdString(unquoteBytes(token));
+        result = QString::fromStdString(UnquoteBytes(token));
     } else if (type == QMetaType::fromType<bool>()) {
         ok = token == "true" || token == "false";
         result = token == "true";
@@ -93,14 +93,14 @@ QVariant parseValue(const QMetaProperty &prop, const QString &token)
 
 // ---- properties -----------------------------------------------------------
 
-bool isSubObject(const QMetaProperty &prop)
+bool IsSubObject(const QMetaProperty &prop)
 {
     return prop.metaType().flags().testFlag(QMetaType::PointerToQObject);
 }
 
 // Published properties in declaration order, base classes first. A property
 // published again by a subclass is taken once, with the subclass's settings.
-std::vector<QMetaProperty> publishedProperties(const QMetaObject *meta)
+std::vector<QMetaProperty> PublishedProperties(const QMetaObject *meta)
 {
     std::vector<QMetaProperty> props;
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
@@ -112,34 +112,34 @@ std::vector<QMetaProperty> publishedProperties(const QMetaObject *meta)
 }
 
 // A fresh instance of the object's class, the source of its defaults.
-std::unique_ptr<QObject> makePrototype(const QObject *object)
+std::unique_ptr<QObject> MakePrototype(const QObject *object)
 {
     const QMetaObject *meta = object->metaObject();
     QObject *instance = meta->newInstance(Q_ARG(QObject *, nullptr));
     return std::unique_ptr<QObject>(instance);
 }
 
-void saveProperties(const QObject *object, const QObject *prototype, const QString &prefix, QStringList &lines)
+void SaveProperties(const QObject *object, const QObject *prototype, const QString &prefix, QStringList &lines)
 {
-    for (const QMetaProperty &prop : publishedProperties(object->metaObject())) {
+    for (const QMetaProperty &prop : PublishedProperties(object->metaObject())) {
         if (!prop.isStored() || !prop.isReadable())
             continue;
         const QString name = prefix + QString::fromLatin1(prop.name());
-        if (isSubObject(prop)) {
+        if (IsSubObject(prop)) {
             const QObject *sub = prop.read(object).value<QObject *>();
             const QObject *subPrototype = prototype ? prop.read(prototype).value<QObject *>() : nullptr;
             if (sub)
-                saveProperties(sub, subPrototype, name + '.', lines);
+                SaveProperties(sub, subPrototype, name + '.', lines);
             continue;
         }
         const QVariant value = prop.read(object);
         if (prototype && prop.read(prototype) == value)
             continue;
-        lines << QStringLiteral("  %1 = %2").arg(name, formatValue(prop, value));
+        lines << QStringLiteral("  %1 = %2").arg(name, FormatValue(prop, value));
     }
 }
 
-void writeProperty(QObject *object, const QString &path, const QString &token)
+void WriteProperty(QObject *object, const QString &path, const QString &token)
 {
     const qsizetype dot = path.indexOf('.');
     const QString head = dot < 0 ? path : path.left(dot);
@@ -149,16 +149,16 @@ void writeProperty(QObject *object, const QString &path, const QString &token)
         throw EConvertError("Unknown stored property " + head.toStdString() + " of " + meta->className());
     const QMetaProperty prop = meta->property(index);
     if (dot >= 0) {
-        QObject *sub = isSubObject(prop) ? prop.read(object).value<QObject *>() : nullptr;
+        QObject *sub = IsSubObject(prop) ? prop.read(object).value<QObject *>() : nullptr;
         if (!sub)
             throw EConvertError("Stored property " + head.toStdString() + " is not an object");
-        writeProperty(sub, path.mid(dot + 1), token);
+        WriteProperty(sub, path.mid(dot + 1), token);
         return;
     }
-    prop.write(object, parseValue(prop, token));
+    prop.write(object, ParseValue(prop, token));
 }
 
-QObject *findComponent(QObject *root, const QString &name)
+QObject *FindComponent(QObject *root, const QString &name)
 {
     if (root->objectName() == name)
         return root;
@@ -174,8 +174,8 @@ QString Save(const QList<QObject *> &components)
     QStringList lines;
     for (const QObject *component : components) {
         lines << QStringLiteral("object %1: %2").arg(component->objectName(), QString::fromLatin1(component->metaObject()->className()));
-        const auto prototype = makePrototype(component);
-        saveProperties(component, prototype.get(), QString(), lines);
+        const auto prototype = MakePrototype(component);
+        SaveProperties(component, prototype.get(), QString(), lines);
         lines << QStringLiteral("end");
     }
     return lines.join('\n') + '\n';
@@ -200,7 +200,7 @@ void Load(const QString &text, QObject *root)
             const QStringList parts = line.mid(7).split(':');
             const QString name = parts.value(0).trimmed();
             const QString className = parts.value(1).trimmed();
-            current = findComponent(root, name);
+            current = FindComponent(root, name);
             if (!current || className != QLatin1String(current->metaObject()->className()))
                 throw EConvertError("No component " + name.toStdString() + " of class " + className.toStdString());
             loaded.push_back(current);
@@ -219,7 +219,7 @@ void Load(const QString &text, QObject *root)
             component->BeginLoading();
     try {
         for (const Assignment &a : assignments)
-            writeProperty(a.target, a.path, a.token);
+            WriteProperty(a.target, a.path, a.token);
     } catch (...) {
         // No component may stay in the loading state, where it would hold
         // back its settings for good.

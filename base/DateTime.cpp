@@ -9,7 +9,7 @@ namespace {
 constexpr int64_t kMillisecondsPerDay = 86'400'000;
 
 // Days from 1970-01-01 for a proleptic Gregorian date (H. Hinnant's algorithm).
-constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) noexcept
+constexpr int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) noexcept
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -19,7 +19,7 @@ constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) noexcept
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-DateParts civilFromDays(int64_t z) noexcept
+DateParts CivilFromDays(int64_t z) noexcept
 {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -34,11 +34,11 @@ DateParts civilFromDays(int64_t z) noexcept
 }
 
 // 1899-12-30 counted from 1970-01-01.
-constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+constexpr int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 // Whole days and the time of day in milliseconds. Before the epoch the date
 // part is truncated toward zero and the time is the magnitude of the fraction.
-void split(TDateTime value, int64_t &days, int64_t &msOfDay) noexcept
+void Split(TDateTime value, int64_t &days, int64_t &msOfDay) noexcept
 {
     if (!std::isfinite(value) || std::fabs(value) > 1e9) {
         days = 0;
@@ -71,7 +71,7 @@ TDateTime EncodeDate(int year, int month, int day)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         throw EConvertError("Invalid argument to date encode");
-    return static_cast<TDateTime>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
+    return static_cast<TDateTime>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
@@ -92,14 +92,14 @@ TDateTime EncodeDateTime(const DateTimeParts &parts)
 DateParts DecodeDate(TDateTime value) noexcept
 {
     int64_t days = 0, ms = 0;
-    split(value, days, ms);
-    return civilFromDays(days + kEpochOffset);
+    Split(value, days, ms);
+    return CivilFromDays(days + kEpochOffset);
 }
 
 TimeParts DecodeTime(TDateTime value) noexcept
 {
     int64_t days = 0, ms = 0;
-    split(value, days, ms);
+    Split(value, days, ms);
     TimeParts t;
     t.millisecond = static_cast<int>(ms % 1000);
     ms /= 1000;

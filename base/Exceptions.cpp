@@ -4,7 +4,7 @@
 
 namespace {
 
-std::string osErrorMessage(int code)
+std::string OsErrorMessage(int code)
 {
     if (code == 0)
         return "A call to an OS function failed";
@@ -15,7 +15,7 @@ std::string osErrorMessage(int code)
 
 } // namespace
 
-EOSError::EOSError(int errorCode) : Exception(osErrorMessage(errorCode)), errorCode_(errorCode) {}
+EOSError::EOSError(int errorCode) : Exception(OsErrorMessage(errorCode)), errorCode_(errorCode) {}
 
 std::string FillPlaceholder(const std::string &pattern, const std::string &text)
 {

@@ -17,7 +17,7 @@ int HexDigitValue(char c) noexcept
 
 namespace {
 
-std::optional<uint32_t> parseHex(std::string_view digits) noexcept
+std::optional<uint32_t> ParseHex(std::string_view digits) noexcept
 {
     if (digits.empty())
         return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<uint32_t> parseHex(std::string_view digits) noexcept
 }
 
 // Magnitude of a decimal number; up to 2^31 so that the sign can be applied.
-std::optional<uint64_t> parseDecimal(std::string_view digits) noexcept
+std::optional<uint64_t> ParseDecimal(std::string_view digits) noexcept
 {
     if (digits.empty())
         return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<int32_t> TryStrToInt(std::string_view text) noexcept
         hexPrefix = 2;
 
     if (hexPrefix > 0) {
-        const auto bits = parseHex(rest.substr(hexPrefix));
+        const auto bits = ParseHex(rest.substr(hexPrefix));
         if (!bits)
             return std::nullopt;
         // Two's complement wrap, as the 32-bit register would do it.
@@ -79,7 +79,7 @@ std::optional<int32_t> TryStrToInt(std::string_view text) noexcept
         return static_cast<int32_t>(value);
     }
 
-    const auto magnitude = parseDecimal(rest);
+    const auto magnitude = ParseDecimal(rest);
     if (!magnitude)
         return std::nullopt;
     if (negative)

@@ -13,7 +13,7 @@
 
 namespace {
 
-long residentKiB()
+long ResidentKiB()
 {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -21,7 +21,7 @@ long residentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int sinkPort(int socket)
+int SinkPort(int socket)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -40,16 +40,16 @@ int main(int argc, char **argv)
     const int sink = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     TIdSysLog client;
     client.SetHost("127.0.0.1");
-    client.SetPort(sinkPort(sink));
+    client.SetPort(SinkPort(sink));
     const std::string text(100, 'm');
 
     // Warm up so that one-time allocations are not counted as growth.
     for (int i = 0; i < 10000; ++i)
         client.SendLogText(text, sfUserLevel, slNotice);
-    const long before = residentKiB();
+    const long before = ResidentKiB();
     for (long i = 0; i < sends; ++i)
         client.SendLogText(text, sfUserLevel, slNotice);
-    const long after = residentKiB();
+    const long after = ResidentKiB();
 
     std::printf("sends: %ld\nRSS before: %ld KiB\nRSS after: %ld KiB\ngrowth: %ld KiB\n", sends, before, after, after - before);
     ::close(sink);

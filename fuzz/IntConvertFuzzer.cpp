@@ -14,7 +14,7 @@
 
 namespace {
 
-void check(bool condition, const char *what)
+void Check(bool condition, const char *what)
 {
     if (!condition) {
         std::fprintf(stderr, "conversion property violated: %s\n", what);
@@ -24,7 +24,7 @@ void check(bool condition, const char *what)
 
 // The rules, read straight: blanks, a sign, then decimal digits or
 // hexadecimal ones after "$", "x", "X", "0x" or "0X", and nothing else.
-std::optional<int32_t> expectedValue(std::string_view text)
+std::optional<int32_t> ExpectedValue(std::string_view text)
 {
     size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos)
@@ -72,18 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     const std::optional<int32_t> value = TryStrToInt(text);
-    check(value == expectedValue(text), "agrees with the rules");
+    Check(value == ExpectedValue(text), "agrees with the rules");
 
     try {
         const int32_t converted = StrToInt(text);
-        check(value && converted == *value, "StrToInt converts what TryStrToInt converts");
+        Check(value && converted == *value, "StrToInt converts what TryStrToInt converts");
     } catch (const EConvertError &e) {
-        check(!value, "StrToInt refuses what TryStrToInt refuses");
-        check(e.Message() == "'" + text + "' is not a valid integer value", "error text");
+        Check(!value, "StrToInt refuses what TryStrToInt refuses");
+        Check(e.Message() == "'" + text + "' is not a valid integer value", "error text");
     }
 
     if (value) {
-        check(TryStrToInt(std::to_string(*value)) == value, "decimal round trip");
+        Check(TryStrToInt(std::to_string(*value)) == value, "decimal round trip");
     }
     return 0;
 }

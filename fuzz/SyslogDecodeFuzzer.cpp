@@ -23,7 +23,7 @@ std::string HostNameForNewSyslogMessage()
 
 namespace {
 
-void check(bool condition, const char *what)
+void Check(bool condition, const char *what)
 {
     if (!condition) {
         std::fprintf(stderr, "decoding property violated: %s\n", what);
@@ -33,7 +33,7 @@ void check(bool condition, const char *what)
 
 // Receiver clocks that exercise the year rules: mid-year, both sides of the
 // turn of the year, a leap day.
-TDateTime receiverNow(uint8_t selector)
+TDateTime ReceiverNow(uint8_t selector)
 {
     switch (selector % 4) {
     case 0:
@@ -47,15 +47,15 @@ TDateTime receiverNow(uint8_t selector)
     }
 }
 
-void checkConsistent(const TIdSysLogMessage &message)
+void CheckConsistent(const TIdSysLogMessage &message)
 {
-    check(message.Pri() < 192, "PRI in range");
-    check(message.Pri() == 8 * FacilityToNumber(message.Facility()) + SeverityToNumber(message.Severity()),
+    Check(message.Pri() < 192, "PRI in range");
+    Check(message.Pri() == 8 * FacilityToNumber(message.Facility()) + SeverityToNumber(message.Severity()),
           "PRI matches facility and severity");
     const std::string &raw = message.RawText();
     const std::string &msg = message.Msg()->Text();
-    check(msg.size() <= raw.size() && raw.compare(raw.size() - msg.size(), msg.size(), msg) == 0, "MSG is the tail");
-    check(message.Hostname().find(' ') == std::string::npos, "host name without a space");
+    Check(msg.size() <= raw.size() && raw.compare(raw.size() - msg.size(), msg.size(), msg) == 0, "MSG is the tail");
+    Check(message.Hostname().find(' ') == std::string::npos, "host name without a space");
 }
 
 } // namespace
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    Clock::ScopedFixedNow now(receiverNow(data[0]));
+    Clock::ScopedFixedNow now(ReceiverNow(data[0]));
     const TIdBytes bytes(data + 1, data + size);
 
     TIdSysLogMessage message;
     message.LoadFromDatagram(bytes, "127.0.0.1");
-    check(message.RawText().size() == std::min<size_t>(bytes.size(), 1024), "first 1024 bytes");
-    checkConsistent(message);
+    Check(message.RawText().size() == std::min<size_t>(bytes.size(), 1024), "first 1024 bytes");
+    CheckConsistent(message);
 
     // The message part's views may refuse a bracket that holds no number.
     try {
@@ -84,19 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // nothing was cut and the timestamp was not re-stamped.
     const TDateTime decodedStamp = message.Timestamp();
     const std::string encoded = message.EncodeText();
-    check(encoded.size() <= 1024, "encoded length");
+    Check(encoded.size() <= 1024, "encoded length");
     if (encoded.size() < 1024 && message.Timestamp() == decodedStamp) {
         TIdSysLogMessage again;
         again.SetRawText(encoded);
-        checkConsistent(again);
-        check(again.Pri() == message.Pri(), "round trip: PRI");
-        check(again.Timestamp() == message.Timestamp(), "round trip: timestamp");
-        check(again.Hostname() == message.Hostname(), "round trip: host name");
-        check(again.Msg()->Text() == message.Msg()->Text(), "round trip: MSG");
+        CheckConsistent(again);
+        Check(again.Pri() == message.Pri(), "round trip: PRI");
+        Check(again.Timestamp() == message.Timestamp(), "round trip: timestamp");
+        Check(again.Hostname() == message.Hostname(), "round trip: host name");
+        Check(again.Msg()->Text() == message.Msg()->Text(), "round trip: MSG");
     }
 
     // Writing the whole text, beyond 1024 bytes, decodes as well.
     message.SetRawText(std::string(bytes.begin(), bytes.end()));
-    checkConsistent(message);
+    CheckConsistent(message);
     return 0;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::unordered_map<int32_t, const char *> &errorTexts()
+const std::unordered_map<int32_t, const char *> &ErrorTexts()
 {
     static const std::unordered_map<int32_t, const char *> texts = {
         {10004, "Interrupted system call."},
@@ -56,7 +56,7 @@ const std::unordered_map<int32_t, const char *> &errorTexts()
 
 // Linux errno values and the Winsock codes of the same meaning. The BSD
 // numbers behind the Winsock codes differ from Linux's, so this goes by name.
-const std::unordered_map<int, int32_t> &errnoCodes()
+const std::unordered_map<int, int32_t> &ErrnoCodes()
 {
     static const std::unordered_map<int, int32_t> codes = {
         {EINTR, 10004},        {EBADF, 10009},           {EACCES, 10013},
@@ -97,7 +97,7 @@ int32_t LastSocketErrorCode()
 
 int32_t SocketErrorFromErrno(int errnoValue)
 {
-    const auto &codes = errnoCodes();
+    const auto &codes = ErrnoCodes();
     const auto found = codes.find(errnoValue);
     return found != codes.end() ? found->second : errnoValue;
 }
@@ -111,7 +111,7 @@ void RaiseSocketErrorCode(int32_t code)
 
 std::string SocketErrorMessage(int32_t code)
 {
-    const auto &texts = errorTexts();
+    const auto &texts = ErrorTexts();
     const auto found = texts.find(code);
     const std::string text = found != texts.end() ? found->second : "";
     return "Socket Error # " + std::to_string(code) + "\r\n" + text;

@@ -21,7 +21,7 @@ TIdSocketHandle::~TIdSocketHandle()
 void TIdSocketHandle::OpenSocket(int32_t socketType, int32_t protocol)
 {
     CloseSocketNow();
-    AdoptSocket(stack().CreateSocketHandle(socketType, protocol, overlappedIO_, ipVersion_));
+    AdoptSocket(Stack().CreateSocketHandle(socketType, protocol, overlappedIO_, ipVersion_));
 }
 
 void TIdSocketHandle::CloseSocketNow()
@@ -30,7 +30,7 @@ void TIdSocketHandle::CloseSocketNow()
         return;
     std::lock_guard guard(socketLock_);
     socketOpen_ = false;
-    stack().CloseSocketHandle(socket_);
+    Stack().CloseSocketHandle(socket_);
     AdoptSocket(IdInvalidSocket);
 }
 
@@ -82,7 +82,7 @@ void TIdSocketHandle::SetLocalAddress(const std::string &address, int32_t port, 
 
 int32_t TIdSocketHandle::SendDatagramTo(const std::string &address, int32_t port, const TIdBytes &bytes, TIdIPVersion ipVersion)
 {
-    return stack().SendToAddress(socket_, bytes, 0, address, port, ipVersion);
+    return Stack().SendToAddress(socket_, bytes, 0, address, port, ipVersion);
 }
 
 int32_t TIdSocketHandle::SendDatagram(const TIdBytes &bytes, int32_t offset, int32_t size)
@@ -94,14 +94,14 @@ int32_t TIdSocketHandle::SendDatagram(const TIdBytes &bytes, int32_t offset, int
         size = static_cast<int32_t>(length - offset);
     if (size < 0 || offset + static_cast<int64_t>(size) > length)
         throw ERangeError();
-    return stack().Send(socket_, bytes.data() + offset, size, 0);
+    return Stack().Send(socket_, bytes.data() + offset, size, 0);
 }
 
 int32_t TIdSocketHandle::ReceiveDatagram(TIdBytes &buffer)
 {
     if (buffer.empty())
         throw ERangeError();
-    return stack().Receive(socket_, buffer.data(), static_cast<int32_t>(buffer.size()), 0);
+    return Stack().Receive(socket_, buffer.data(), static_cast<int32_t>(buffer.size()), 0);
 }
 
 int32_t TIdSocketHandle::ReceiveDatagramFrom(TIdBytes &buffer, std::string &address, int32_t &port, TIdIPVersion ipVersion)
@@ -109,7 +109,7 @@ int32_t TIdSocketHandle::ReceiveDatagramFrom(TIdBytes &buffer, std::string &addr
     if (buffer.empty())
         throw ERangeError();
     TIdSocketAddress sender;
-    const int32_t count = stack().ReceiveFrom(socket_, buffer.data(), static_cast<int32_t>(buffer.size()), 0, sender, ipVersion);
+    const int32_t count = Stack().ReceiveFrom(socket_, buffer.data(), static_cast<int32_t>(buffer.size()), 0, sender, ipVersion);
     address = sender.address;
     port = sender.port;
     return count;
@@ -131,7 +131,7 @@ void TIdSocketHandle::BindLocal()
 bool TIdSocketHandle::AttemptBind()
 {
     try {
-        stack().BindSocket(socket_, ip_, ipVersion_, port_);
+        Stack().BindSocket(socket_, ip_, ipVersion_, port_);
         RefreshLocalAddress();
         return true;
     } catch (const Exception &) {
@@ -151,7 +151,7 @@ bool TIdSocketHandle::BindInPortRange()
 
 void TIdSocketHandle::ConnectSocket()
 {
-    stack().ConnectSocketTo(socket_, remoteAddress_, ipVersion_, remotePort_);
+    Stack().ConnectSocketTo(socket_, remoteAddress_, ipVersion_, remotePort_);
     std::lock_guard guard(socketLock_);
     if (socketOpen_) {
         RefreshLocalAddress();
@@ -161,14 +161,14 @@ void TIdSocketHandle::ConnectSocket()
 
 void TIdSocketHandle::RefreshLocalAddress()
 {
-    const TIdSocketAddress local = stack().QuerySocketName(socket_);
+    const TIdSocketAddress local = Stack().QuerySocketName(socket_);
     ip_ = local.address;
     port_ = local.port;
 }
 
 void TIdSocketHandle::RefreshPeerAddress()
 {
-    const TIdSocketAddress peer = stack().QueryPeerName(socket_);
+    const TIdSocketAddress peer = Stack().QueryPeerName(socket_);
     remoteAddress_ = peer.address;
     remotePort_ = peer.port;
 }

@@ -73,7 +73,7 @@ public:
     const TIdSocketList *ReadWatchSet() const { return readWatchSet_.get(); }
 
 private:
-    TIdStack &stack() const { return *stack_; }
+    TIdStack &Stack() const { return *stack_; }
 
     TIdStack *stack_ = nullptr;
     int32_t clientPortMin_ = 0;

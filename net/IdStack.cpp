@@ -61,13 +61,13 @@ struct SharedStackState {
     int32_t usageCount = 0;
 };
 
-SharedStackState &shared()
+SharedStackState &Shared()
 {
     static SharedStackState state;
     return state;
 }
 
-std::unique_ptr<TIdStack> createStackUnlocked(const TIdStackClass &stackClass)
+std::unique_ptr<TIdStack> CreateStackUnlocked(const TIdStackClass &stackClass)
 {
     if (!stackClass)
         throw EIdException("Stack Class is undefined.");
@@ -76,7 +76,7 @@ std::unique_ptr<TIdStack> createStackUnlocked(const TIdStackClass &stackClass)
     return stack;
 }
 
-std::function<std::string()> &hostNameQueryOverride()
+std::function<std::string()> &HostNameQueryOverride()
 {
     static std::function<std::string()> query;
     return query;
@@ -86,8 +86,8 @@ std::function<std::string()> &hostNameQueryOverride()
 
 TIdStackClass SetDefaultStackClass(TIdStackClass stackClass)
 {
-    std::lock_guard guard(shared().lock);
-    std::swap(shared().stackClass, stackClass);
+    std::lock_guard guard(Shared().lock);
+    std::swap(Shared().stackClass, stackClass);
     return stackClass;
 }
 
@@ -95,22 +95,22 @@ std::unique_ptr<TIdStack> CreateStackInstance()
 {
     TIdStackClass stackClass;
     {
-        std::lock_guard guard(shared().lock);
-        stackClass = shared().stackClass;
+        std::lock_guard guard(Shared().lock);
+        stackClass = Shared().stackClass;
     }
-    return createStackUnlocked(stackClass);
+    return CreateStackUnlocked(stackClass);
 }
 
 void AcquireStack()
 {
-    auto &state = shared();
+    auto &state = Shared();
     std::lock_guard guard(state.lock);
     if (state.usageCount == 0) {
         if (!state.stackClass)
             throw EIdException("Stack Class is undefined.");
         if (state.stack)
             throw EIdException("Stack already created.");
-        state.stack = createStackUnlocked(state.stackClass);
+        state.stack = CreateStackUnlocked(state.stackClass);
     }
     // Counted only once the stack exists, so a failed creation leaves no
     // user behind that would never release.
@@ -119,7 +119,7 @@ void AcquireStack()
 
 void ReleaseStack()
 {
-    auto &state = shared();
+    auto &state = Shared();
     std::lock_guard guard(state.lock);
     if (state.usageCount == 0)
         return;
@@ -129,21 +129,21 @@ void ReleaseStack()
 
 TIdStack *SharedStack()
 {
-    std::lock_guard guard(shared().lock);
-    return shared().stack.get();
+    std::lock_guard guard(Shared().lock);
+    return Shared().stack.get();
 }
 
 int32_t StackUsageCount()
 {
-    std::lock_guard guard(shared().lock);
-    return shared().usageCount;
+    std::lock_guard guard(Shared().lock);
+    return Shared().usageCount;
 }
 
 // ---- the local host name -------------------------------------------------------------
 
 std::string QueryLocalHostName()
 {
-    if (const auto &query = hostNameQueryOverride())
+    if (const auto &query = HostNameQueryOverride())
         return query();
     char buffer[250] = {};
     gethostname(buffer, sizeof buffer);
@@ -154,13 +154,13 @@ std::string QueryLocalHostName()
 
 std::string HostNameForNewSyslogMessage()
 {
-    auto &state = shared();
+    auto &state = Shared();
     std::lock_guard guard(state.lock);
     if (state.stack)
         return state.stack->LocalHostName();
     // A temporary stack stands in as the shared one for the moment of the
     // query and is freed again on every path; the usage count stays as it is.
-    state.stack = createStackUnlocked(state.stackClass);
+    state.stack = CreateStackUnlocked(state.stackClass);
     struct Restore {
         SharedStackState &state;
         ~Restore() { state.stack.reset(); }
@@ -170,5 +170,5 @@ std::string HostNameForNewSyslogMessage()
 
 void SetHostNameQueryForTesting(std::function<std::string()> query)
 {
-    hostNameQueryOverride() = std::move(query);
+    HostNameQueryOverride() = std::move(query);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-int addressFamily(TIdIPVersion ipVersion)
+int AddressFamily(TIdIPVersion ipVersion)
 {
     switch (ipVersion) {
     case Id_IPv4: return AF_INET;
@@ -33,10 +33,10 @@ struct SocketAddress {
 // Builds the address for address text and port. An empty text means any
 // address when emptyMeansAny is set. The port is checked after the address,
 // compared as unsigned so that negative ports fail as well.
-SocketAddress makeSocketAddress(const TIdStack &stack, const std::string &address, int32_t port, TIdIPVersion ipVersion, bool emptyMeansAny)
+SocketAddress MakeSocketAddress(const TIdStack &stack, const std::string &address, int32_t port, TIdIPVersion ipVersion, bool emptyMeansAny)
 {
     SocketAddress result;
-    const int family = addressFamily(ipVersion);
+    const int family = AddressFamily(ipVersion);
     // Left all zero (any address) for an empty text where that is allowed.
     uint8_t *bytes = family == AF_INET
                          ? reinterpret_cast<uint8_t *>(&reinterpret_cast<sockaddr_in *>(&result.storage)->sin_addr)
@@ -59,7 +59,7 @@ SocketAddress makeSocketAddress(const TIdStack &stack, const std::string &addres
     return result;
 }
 
-TIdSocketAddress readSocketAddress(const TIdStack &stack, const sockaddr_storage &storage)
+TIdSocketAddress ReadSocketAddress(const TIdStack &stack, const sockaddr_storage &storage)
 {
     if (storage.ss_family == AF_INET) {
         const auto &in = reinterpret_cast<const sockaddr_in &>(storage);
@@ -72,7 +72,7 @@ TIdSocketAddress readSocketAddress(const TIdStack &stack, const sockaddr_storage
     RaiseIPVersionUnsupported();
 }
 
-int32_t checkedCount(long result)
+int32_t CheckedCount(long result)
 {
     if (result == -1)
         RaiseLastSocketErrorCode();
@@ -83,7 +83,7 @@ int32_t checkedCount(long result)
 
 std::string TIdStackBSDBase::QueryHostAddress(const std::string &name, TIdIPVersion ipVersion)
 {
-    const int family = addressFamily(ipVersion);
+    const int family = AddressFamily(ipVersion);
     // The resolver reads a C string: a name with a zero byte inside would be
     // looked up cut short, so it is no name at all.
     if (name.find('\0') != std::string::npos)
@@ -120,7 +120,7 @@ std::string TIdStackBSDBase::QueryLocalHostName()
 TIdStackSocketHandle TIdStackBSDBase::CreateSocketHandle(int32_t socketType, int32_t protocol, bool /*overlapped*/, TIdIPVersion ipVersion)
 {
     // Overlapped I/O is a Winsock notion; a plain socket serves on this platform.
-    return CheckSocketResult(WSSocket(addressFamily(ipVersion), socketType, protocol));
+    return CheckSocketResult(WSSocket(AddressFamily(ipVersion), socketType, protocol));
 }
 
 void TIdStackBSDBase::CloseSocketHandle(TIdStackSocketHandle socket)
@@ -144,13 +144,13 @@ int32_t TIdStackBSDBase::GetIntSocketOption(TIdStackSocketHandle socket, int32_t
 
 void TIdStackBSDBase::BindSocket(TIdStackSocketHandle socket, const std::string &address, TIdIPVersion ipVersion, int32_t port)
 {
-    const SocketAddress local = makeSocketAddress(*this, address, port, ipVersion, true);
+    const SocketAddress local = MakeSocketAddress(*this, address, port, ipVersion, true);
     CheckSocketResult(WSBind(socket, local.get(), local.length));
 }
 
 void TIdStackBSDBase::ConnectSocketTo(TIdStackSocketHandle socket, const std::string &address, TIdIPVersion ipVersion, int32_t port)
 {
-    const SocketAddress peer = makeSocketAddress(*this, address, port, ipVersion, false);
+    const SocketAddress peer = MakeSocketAddress(*this, address, port, ipVersion, false);
     CheckSocketResult(WSConnect(socket, peer.get(), peer.length));
 }
 
@@ -159,7 +159,7 @@ TIdSocketAddress TIdStackBSDBase::QuerySocketName(TIdStackSocketHandle socket)
     sockaddr_storage storage{};
     unsigned length = sizeof storage;
     CheckSocketResult(WSGetSockName(socket, reinterpret_cast<sockaddr *>(&storage), &length));
-    return readSocketAddress(*this, storage);
+    return ReadSocketAddress(*this, storage);
 }
 
 TIdSocketAddress TIdStackBSDBase::QueryPeerName(TIdStackSocketHandle socket)
@@ -167,12 +167,12 @@ TIdSocketAddress TIdStackBSDBase::QueryPeerName(TIdStackSocketHandle socket)
     sockaddr_storage storage{};
     unsigned length = sizeof storage;
     CheckSocketResult(WSGetPeerName(socket, reinterpret_cast<sockaddr *>(&storage), &length));
-    return readSocketAddress(*this, storage);
+    return ReadSocketAddress(*this, storage);
 }
 
 int32_t TIdStackBSDBase::SendToAddress(TIdStackSocketHandle socket, const TIdBytes &bytes, int32_t flags, const std::string &address, int32_t port, TIdIPVersion ipVersion)
 {
-    const SocketAddress destination = makeSocketAddress(*this, address, port, ipVersion, false);
+    const SocketAddress destination = MakeSocketAddress(*this, address, port, ipVersion, false);
     const long sent = WSSendTo(socket, bytes.data(), bytes.size(), flags, destination.get(), destination.length);
     if (sent == -1) {
         const int32_t code = LastSocketErrorCode();
@@ -187,19 +187,19 @@ int32_t TIdStackBSDBase::SendToAddress(TIdStackSocketHandle socket, const TIdByt
 
 int32_t TIdStackBSDBase::Send(TIdStackSocketHandle socket, const uint8_t *data, int32_t size, int32_t flags)
 {
-    return checkedCount(WSSend(socket, data, static_cast<size_t>(size), flags));
+    return CheckedCount(WSSend(socket, data, static_cast<size_t>(size), flags));
 }
 
 int32_t TIdStackBSDBase::Receive(TIdStackSocketHandle socket, uint8_t *buffer, int32_t size, int32_t flags)
 {
-    return checkedCount(WSRecv(socket, buffer, static_cast<size_t>(size), flags));
+    return CheckedCount(WSRecv(socket, buffer, static_cast<size_t>(size), flags));
 }
 
 int32_t TIdStackBSDBase::ReceiveFrom(TIdStackSocketHandle socket, uint8_t *buffer, int32_t size, int32_t flags, TIdSocketAddress &sender, TIdIPVersion ipVersion)
 {
     sockaddr_storage storage{};
     unsigned length = ipVersion == Id_IPv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-    const int32_t count = checkedCount(WSRecvFrom(socket, buffer, static_cast<size_t>(size), flags, reinterpret_cast<sockaddr *>(&storage), &length));
-    sender = readSocketAddress(*this, storage);
+    const int32_t count = CheckedCount(WSRecvFrom(socket, buffer, static_cast<size_t>(size), flags, reinterpret_cast<sockaddr *>(&storage), &length));
+    sender = ReadSocketAddress(*this, storage);
     return count;
 }

@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
 };
 
-EInvalidSyslogMessage invalidPriNumber(const std::string &number)
+EInvalidSyslogMessage InvalidPriNumber(const std::string &number)
 {
     return EInvalidSyslogMessage(FillPlaceholder(kInvalidPriNumber, number));
 }
@@ -51,7 +51,7 @@ EInvalidSyslogMessage invalidPriNumber(const std::string &number)
 // ---- small text helpers --------------------------------------------------------
 
 // Removes leading and trailing blanks and control characters.
-std::string_view trimmed(std::string_view text) noexcept
+std::string_view Trimmed(std::string_view text) noexcept
 {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!text.empty() && isBlank(text.front()))
@@ -61,36 +61,36 @@ std::string_view trimmed(std::string_view text) noexcept
     return text;
 }
 
-bool isAsciiDigit(char c) noexcept
+bool IsAsciiDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';
 }
 
-bool isAsciiAlphanumeric(char c) noexcept
+bool IsAsciiAlphanumeric(char c) noexcept
 {
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // A signed decimal integer: an optional sign and digits only (the runtime
 // conversion would also take hexadecimal, which a process id never is).
-std::optional<int32_t> decimalValue(std::string_view text) noexcept
+std::optional<int32_t> DecimalValue(std::string_view text) noexcept
 {
     std::string_view digits = text;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
         digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
         return std::nullopt;
     return TryStrToInt(text);
 }
 
 // Appends value as exactly two decimal digits (value is 0..99).
-void appendTwoDigits(std::string &out, int value, char padding)
+void AppendTwoDigits(std::string &out, int value, char padding)
 {
     out.push_back(value < 10 ? padding : static_cast<char>('0' + value / 10));
     out.push_back(static_cast<char>('0' + value % 10));
 }
 
-void appendDecimal(std::string &out, unsigned value)
+void AppendDecimal(std::string &out, unsigned value)
 {
     char digits[10];
     int count = 0;
@@ -107,16 +107,16 @@ void appendDecimal(std::string &out, unsigned value)
 // A two-character numeric field of a timestamp, blanks around it ignored. A
 // field that is not a number is refused rather than read as zero, so that a
 // garbled time falls back to the time of receipt instead of becoming midnight.
-std::optional<int> timestampField(std::string_view text, size_t index, int lowest, int highest) noexcept
+std::optional<int> TimestampField(std::string_view text, size_t index, int lowest, int highest) noexcept
 {
     const char first = text[index];
     const char second = text[index + 1];
     int value;
-    if (isAsciiDigit(first) && isAsciiDigit(second))
+    if (IsAsciiDigit(first) && IsAsciiDigit(second))
         value = (first - '0') * 10 + (second - '0');
-    else if (isAsciiDigit(first) && static_cast<unsigned char>(second) <= ' ')
+    else if (IsAsciiDigit(first) && static_cast<unsigned char>(second) <= ' ')
         value = first - '0';
-    else if (static_cast<unsigned char>(first) <= ' ' && isAsciiDigit(second))
+    else if (static_cast<unsigned char>(first) <= ' ' && IsAsciiDigit(second))
         value = second - '0';
     else
         return std::nullopt; // blank, or not a number
@@ -125,28 +125,28 @@ std::optional<int> timestampField(std::string_view text, size_t index, int lowes
     return value;
 }
 
-char asciiUpper(char c) noexcept
+char AsciiUpper(char c) noexcept
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // The month names as a timestamp is matched against them, in any letter
 // case; three letters packed into one number, compared in one step.
-constexpr uint32_t monthKey(char a, char b, char c) noexcept
+constexpr uint32_t MonthKey(char a, char b, char c) noexcept
 {
     return (uint32_t{static_cast<unsigned char>(a)} << 16) | (uint32_t{static_cast<unsigned char>(b)} << 8) |
            uint32_t{static_cast<unsigned char>(c)};
 }
 
 constexpr std::array<uint32_t, 12> kMonthKeys = {
-    monthKey('J', 'A', 'N'), monthKey('F', 'E', 'B'), monthKey('M', 'A', 'R'), monthKey('A', 'P', 'R'),
-    monthKey('M', 'A', 'Y'), monthKey('J', 'U', 'N'), monthKey('J', 'U', 'L'), monthKey('A', 'U', 'G'),
-    monthKey('S', 'E', 'P'), monthKey('O', 'C', 'T'), monthKey('N', 'O', 'V'), monthKey('D', 'E', 'C'),
+    MonthKey('J', 'A', 'N'), MonthKey('F', 'E', 'B'), MonthKey('M', 'A', 'R'), MonthKey('A', 'P', 'R'),
+    MonthKey('M', 'A', 'Y'), MonthKey('J', 'U', 'N'), MonthKey('J', 'U', 'L'), MonthKey('A', 'U', 'G'),
+    MonthKey('S', 'E', 'P'), MonthKey('O', 'C', 'T'), MonthKey('N', 'O', 'V'), MonthKey('D', 'E', 'C'),
 };
 
-std::optional<int> monthFromName(std::string_view name) noexcept
+std::optional<int> MonthFromName(std::string_view name) noexcept
 {
-    const uint32_t key = monthKey(asciiUpper(name[0]), asciiUpper(name[1]), asciiUpper(name[2]));
+    const uint32_t key = MonthKey(AsciiUpper(name[0]), AsciiUpper(name[1]), AsciiUpper(name[2]));
     for (size_t i = 0; i < kMonthKeys.size(); ++i) {
         if (key == kMonthKeys[i])
             return static_cast<int>(i) + 1;
@@ -175,7 +175,7 @@ DateParts DateOf(TDateTime moment) noexcept
 // the turn of the year: December seen in January is last year's, January
 // seen in December next year's, so a message sent just before midnight on
 // 31 December is not dated almost a year ahead.
-int yearForMonth(int month, TDateTime now) noexcept
+int YearForMonth(int month, TDateTime now) noexcept
 {
     const DateParts today = DateOf(now);
     if (month == 12 && today.month == 1)
@@ -279,8 +279,8 @@ int32_t TIdSysLogMsgPart::PID() const
     inside = inside.substr(0, inside.find(']'));
     if (inside.empty())
         return -1;
-    const std::string_view number = trimmed(inside);
-    if (const auto value = decimalValue(number))
+    const std::string_view number = Trimmed(inside);
+    if (const auto value = DecimalValue(number))
         return *value;
     throw EConvertError(FillPlaceholder(kNotAnInteger, std::string(number)));
 }
@@ -326,7 +326,7 @@ void TIdSysLogMsgPart::SetProcess(const std::string &name)
 {
     const size_t limit = static_cast<size_t>(std::max(0, MaxProcessLength()));
     const std::string_view cut = std::string_view(name).substr(0, limit);
-    const auto nameEnd = std::find_if_not(cut.begin(), cut.end(), isAsciiAlphanumeric);
+    const auto nameEnd = std::find_if_not(cut.begin(), cut.end(), IsAsciiAlphanumeric);
     Rebuild(std::string(cut.begin(), nameEnd), PID(), Content());
 }
 
@@ -354,7 +354,7 @@ void TIdSysLogMessage::SetPri(TIdSyslogPRI pri)
     if (pri == pri_)
         return;
     if (pri >= kPriLimit)
-        throw invalidPriNumber(std::to_string(pri));
+        throw InvalidPriNumber(std::to_string(pri));
     pri_ = pri;
     facility_ = FacilityFromNumber(pri >> 3);
     severity_ = SeverityFromNumber(pri & 7);
@@ -363,7 +363,7 @@ void TIdSysLogMessage::SetPri(TIdSyslogPRI pri)
 void TIdSysLogMessage::SetPriNumber(uint pri)
 {
     if (pri >= kPriLimit)
-        throw invalidPriNumber(std::to_string(pri));
+        throw InvalidPriNumber(std::to_string(pri));
     SetPri(static_cast<TIdSyslogPRI>(pri));
 }
 
@@ -426,13 +426,13 @@ void TIdSysLogMessage::AppendHeader(std::string &out)
     const TimeParts time = DecodeTime(timestamp_);
     out.append(kMonthNames[static_cast<size_t>(std::clamp(date.month, 1, 12) - 1)]);
     out.push_back(' ');
-    appendTwoDigits(out, date.day, ' ');
+    AppendTwoDigits(out, date.day, ' ');
     out.push_back(' ');
-    appendTwoDigits(out, time.hour, '0');
+    AppendTwoDigits(out, time.hour, '0');
     out.push_back(':');
-    appendTwoDigits(out, time.minute, '0');
+    AppendTwoDigits(out, time.minute, '0');
     out.push_back(':');
-    appendTwoDigits(out, time.second, '0');
+    AppendTwoDigits(out, time.second, '0');
     out.push_back(' ');
     out.append(hostname_);
 }
@@ -454,7 +454,7 @@ std::string TIdSysLogMessage::EncodeText()
     std::string text;
     text.reserve(std::min(kMaxDatagramLength, fullLength));
     text.push_back('<');
-    appendDecimal(text, pri_);
+    AppendDecimal(text, pri_);
     text.push_back('>');
     AppendHeader(text);
     text.push_back(' ');
@@ -518,7 +518,7 @@ void TIdSysLogMessage::ParsePriPart(int &position)
             if (c == '>')
                 break;
             if (c < '0' || c > '9')
-                throw invalidPriNumber(digits);
+                throw InvalidPriNumber(digits);
             digits.push_back(static_cast<char>(c));
         }
         if (charAt(position) != '>')
@@ -529,12 +529,12 @@ void TIdSysLogMessage::ParsePriPart(int &position)
         // At most four decimal digits: no overflow to guard against.
         int value = digits.empty() ? -1 : 0;
         for (const char c : digits) {
-            if (!isAsciiDigit(c))
-                throw invalidPriNumber(digits);
+            if (!IsAsciiDigit(c))
+                throw InvalidPriNumber(digits);
             value = value * 10 + (c - '0');
         }
         if (value < 0 || value >= kPriLimit)
-            throw invalidPriNumber(digits);
+            throw InvalidPriNumber(digits);
         SetPri(static_cast<TIdSyslogPRI>(value));
     } catch (const Exception &) {
         // Read the text as one without a PRI part.
@@ -588,14 +588,14 @@ TDateTime TIdSysLogMessage::ParseTimestamp(const std::string &text)
     if (masked.size() != kTimestampLength)
         throw refuse();
     const std::string_view stamp(masked);
-    const auto month = monthFromName(stamp.substr(0, 3));
-    const auto day = timestampField(stamp, 4, 1, 31);
-    const auto hour = timestampField(stamp, 7, 0, 23);
-    const auto minute = timestampField(stamp, 10, 0, 59);
-    const auto second = timestampField(stamp, 13, 0, 59);
+    const auto month = MonthFromName(stamp.substr(0, 3));
+    const auto day = TimestampField(stamp, 4, 1, 31);
+    const auto hour = TimestampField(stamp, 7, 0, 23);
+    const auto minute = TimestampField(stamp, 10, 0, 59);
+    const auto second = TimestampField(stamp, 13, 0, 59);
     if (!month || !day || !hour || !minute || !second || stamp[15] != ' ')
         throw refuse();
 
-    const int year = yearForMonth(*month, Clock::Now());
+    const int year = YearForMonth(*month, Clock::Now());
     return EncodeDateTime({{year, *month, *day}, {*hour, *minute, *second, 0}});
 }
