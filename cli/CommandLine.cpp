@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include "base/Exceptions.h"
+#include "base/IntConvert.h"
+
 #include <cstdio>
 
 namespace {
@@ -68,6 +71,21 @@ std::optional<std::string> CommandLine::ValueIfSet(const std::string &name) cons
     if (!IsSet(name))
         return std::nullopt;
     return Value(name);
+}
+
+int32_t CommandLine::IntegerValue(const std::string &name, int32_t lowest, std::optional<int32_t> highest) const
+{
+    int32_t value = 0;
+    try {
+        value = StrToInt(Value(name));
+    } catch (const Exception &error) {
+        throw UsageError("--" + name + ": " + error.Message());
+    }
+    if (highest && (value < lowest || value > *highest))
+        throw UsageError("--" + name + ": must be " + std::to_string(lowest) + " to " + std::to_string(*highest));
+    if (value < lowest)
+        throw UsageError("--" + name + ": must be " + std::to_string(lowest) + " or more");
+    return value;
 }
 
 std::vector<std::string> CommandLine::Positional() const

@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,12 @@ public:
     // The option's value (its default when not given), as bytes.
     std::string Value(const std::string &name) const;
     std::optional<std::string> ValueIfSet(const std::string &name) const;
+    // The option's value read as an integer the way the window reads its
+    // number fields (decimal, or hexadecimal after $, x or 0x). Raises
+    // UsageError naming the option when it does not convert or lies below
+    // `lowest` or above `highest`.
+    int32_t IntegerValue(const std::string &name, int32_t lowest = INT32_MIN,
+                         std::optional<int32_t> highest = std::nullopt) const;
     std::vector<std::string> Positional() const;
 
     std::string HelpText() const;

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/CommandLine.h"
 #include "cli/HexText.h"
+#include "cli/InputLines.h"
 #include "cli/JsonText.h"
 #include "cli/Output.h"
 #include "syslog/IdSysLogMessage.h"
@@ -90,9 +91,7 @@ int RunDecode(const std::vector<std::string> &arguments)
 
     int status = ExitStatus::kSuccess;
     std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    while (ReadInputLine(std::cin, line)) {
         if (auto datagram = ToDatagram(line, hex)) {
             decoder.Print(*datagram);
         } else {

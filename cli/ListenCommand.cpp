@@ -1,12 +1,14 @@
 // listen: receive datagrams on a local address and print them as decode does.
 
-#include "base/IntConvert.h"
+#include "base/Exceptions.h"
 #include "cli/Commands.h"
 #include "cli/CommandLine.h"
 #include "cli/ListenRun.h"
 #include "cli/Output.h"
 #include "cli/StopSignal.h"
+#include "net/IdAddressText.h"
 #include "net/IdUDPClient.h"
+#include "net/LocalBinding.h"
 #include "net/UdpBatchReceiver.h"
 
 #include <cstdio>
@@ -46,30 +48,17 @@ constexpr int32_t kDefaultReceiveBuffer = 32 * 1024 * 1024;
 // A larger stdout buffer: JSON lines go out a batch at a time.
 constexpr size_t kOutputBufferSize = 256 * 1024;
 
-int32_t ReadInteger(const CommandLine &commandLine, const std::string &name, int32_t lowest, int32_t highest)
-{
-    int32_t value = 0;
-    try {
-        value = StrToInt(commandLine.Value(name));
-    } catch (const Exception &error) {
-        throw UsageError("--" + name + ": " + error.Message());
-    }
-    if (value < lowest || value > highest)
-        throw UsageError("--" + name + ": must be " + std::to_string(lowest) + " to " + std::to_string(highest));
-    return value;
-}
-
 ListenSettings ReadListenSettings(const CommandLine &commandLine)
 {
     ListenSettings settings;
     settings.address = commandLine.Value("bind");
-    settings.port = ReadInteger(commandLine, "port", 0, IdPortMax);
+    settings.port = commandLine.IntegerValue("port", 0, IdPortMax);
     if (commandLine.IsSet("count"))
-        settings.count = ReadInteger(commandLine, "count", 1, INT32_MAX);
+        settings.count = commandLine.IntegerValue("count", 1, INT32_MAX);
     if (commandLine.IsSet("timeout"))
-        settings.timeout = ReadInteger(commandLine, "timeout", 0, INT32_MAX / 1000);
+        settings.timeout = commandLine.IntegerValue("timeout", 0, INT32_MAX / 1000);
     if (commandLine.IsSet("rcvbuf"))
-        settings.receiveBuffer = ReadInteger(commandLine, "rcvbuf", 1, INT32_MAX / 2);
+        settings.receiveBuffer = commandLine.IntegerValue("rcvbuf", 1, INT32_MAX / 2);
     settings.quiet = commandLine.IsSet("quiet");
     settings.sequence = commandLine.IsSet("seq");
     return settings;
@@ -78,15 +67,9 @@ ListenSettings ReadListenSettings(const CommandLine &commandLine)
 // Binds the client's socket to the address and port; returns where it listens.
 std::string Bind(TIdUDPClient &client, const ListenSettings &settings)
 {
-    if (settings.address.find(':') != std::string::npos)
-        client.SetIPVersion(Id_IPv6);
-    TIdSocketHandle *binding = client.EnsureBinding();
-    binding->SetIP(settings.address);
-    binding->SetPort(settings.port);
-    binding->BindLocal();
-    binding->RefreshLocalAddress();
-    const bool v6 = binding->IPVersion() == Id_IPv6;
-    return (v6 ? "[" : "") + binding->IP() + (v6 ? "]" : "") + ":" + std::to_string(binding->Port());
+    const TIdSocketAddress bound = BindToLocalAddress(client, settings.address, settings.port);
+    const bool v6 = IPVersionOfHostText(bound.address) == Id_IPv6;
+    return (v6 ? "[" : "") + bound.address + (v6 ? "]" : "") + ":" + std::to_string(bound.port);
 }
 
 // Raises the receive buffer as far as the system allows, or sets the size asked for.

@@ -1,7 +1,7 @@
 #include "cli/MessageOptions.h"
 
 #include "base/Clock.h"
-#include "base/IntConvert.h"
+#include "cli/InputLines.h"
 #include "cli/IsoTimestamp.h"
 #include "cli/PriorityNames.h"
 
@@ -12,23 +12,6 @@ namespace {
 
 // Far above what any transport here reaches; keeps the schedule's arithmetic sound.
 constexpr double kHighestRate = 1e9;
-
-int32_t ReadInteger(const CommandLine &commandLine, const std::string &name)
-{
-    try {
-        return StrToInt(commandLine.Value(name));
-    } catch (const Exception &error) {
-        throw UsageError("--" + name + ": " + error.Message());
-    }
-}
-
-int32_t ReadAtLeast(const CommandLine &commandLine, const std::string &name, int32_t lowest)
-{
-    const int32_t value = ReadInteger(commandLine, name);
-    if (value < lowest)
-        throw UsageError("--" + name + ": must be " + std::to_string(lowest) + " or more");
-    return value;
-}
 
 // A positive number of messages per second: decimal digits with an
 // optional fraction, nothing else.
@@ -88,7 +71,7 @@ MessageSettings ReadMessageSettings(const CommandLine &commandLine)
 {
     MessageSettings settings;
     settings.host = commandLine.Value("host");
-    settings.port = ReadInteger(commandLine, "port");
+    settings.port = commandLine.IntegerValue("port");
     const std::string facility = commandLine.Value("facility");
     const auto facilityCode = FacilityFromName(facility);
     if (!facilityCode)
@@ -99,8 +82,8 @@ MessageSettings ReadMessageSettings(const CommandLine &commandLine)
     if (!severityCode)
         throw UsageError("--severity: unknown severity '" + severity + "'");
     settings.severity = *severityCode;
-    settings.count = ReadAtLeast(commandLine, "count", 1);
-    settings.interval = ReadAtLeast(commandLine, "interval", 0);
+    settings.count = commandLine.IntegerValue("count", 1);
+    settings.interval = commandLine.IntegerValue("interval", 0);
     if (commandLine.IsSet("rate")) {
         settings.rate = ReadRate(commandLine);
         if (settings.interval > 0)
@@ -141,9 +124,7 @@ void ForEachMessageText(const std::vector<std::string> &arguments,
         return;
     }
     std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    while (ReadInputLine(std::cin, line)) {
         if (!handle(line))
             return;
     }

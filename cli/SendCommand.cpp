@@ -8,6 +8,7 @@
 #include "cli/SendRun.h"
 #include "cli/StopSignal.h"
 #include "cli/UdpBatchSink.h"
+#include "net/IdAddressText.h"
 #include "net/IdStack.h"
 #include "syslog/IdSysLog.h"
 
@@ -75,9 +76,7 @@ int RunSend(const std::vector<std::string> &arguments)
     const MessageSettings settings = ReadMessageSettings(commandLine);
 
     TIdSysLog sysLog;
-    // An IPv6 address is the only host text with a colon.
-    if (settings.host.find(':') != std::string::npos)
-        sysLog.SetIPVersion(Id_IPv6);
+    sysLog.SetIPVersion(IPVersionOfHostText(settings.host));
     sysLog.SetHost(settings.host);
     sysLog.SetPort(settings.port);
     InstallStopSignal();

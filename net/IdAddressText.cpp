@@ -14,7 +14,7 @@ namespace {
 
 // Splits off the text before the next dot, or the whole rest when no dot is
 // left, and advances rest past it.
-std::string_view takeDottedPart(std::string_view &rest)
+std::string_view TakeDottedPart(std::string_view &rest)
 {
     const auto dot = rest.find('.');
     std::string_view part = rest.substr(0, dot);
@@ -22,7 +22,7 @@ std::string_view takeDottedPart(std::string_view &rest)
     return part;
 }
 
-std::string_view trimControls(std::string_view text)
+std::string_view TrimControls(std::string_view text)
 {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
         text.remove_prefix(1);
@@ -34,7 +34,7 @@ std::string_view trimControls(std::string_view text)
 // The plain form of an IPv4 address text: four runs of one to three decimal
 // digits joined by dots, with at most one trailing dot. Every such text is
 // read by the general rules to the same bytes, so it is taken in one pass.
-bool parsePlainIPv4(std::string_view text, uint8_t *address)
+bool ParsePlainIPv4(std::string_view text, uint8_t *address)
 {
     size_t i = 0;
     for (int part = 0; part < 4; ++part) {
@@ -57,7 +57,7 @@ bool parsePlainIPv4(std::string_view text, uint8_t *address)
     return i == text.size() || (i + 1 == text.size() && text[i] == '.');
 }
 
-std::optional<uint32_t> parseHexGroup(std::string_view group)
+std::optional<uint32_t> ParseHexGroup(std::string_view group)
 {
     if (group.empty())
         return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<uint32_t> parseHexGroup(std::string_view group)
     return value;
 }
 
-std::optional<uint32_t> parseTailByte(std::string_view part)
+std::optional<uint32_t> ParseTailByte(std::string_view part)
 {
     if (part.empty() || part.size() > 3)
         return std::nullopt;
@@ -87,13 +87,13 @@ std::optional<uint32_t> parseTailByte(std::string_view part)
 }
 
 // The two 16-bit groups of a dotted IPv4 tail such as 192.168.1.2.
-std::optional<std::vector<uint32_t>> parseIPv4Tail(std::string_view tail)
+std::optional<std::vector<uint32_t>> ParseIPv4Tail(std::string_view tail)
 {
     if (std::count(tail.begin(), tail.end(), '.') != 3)
         return std::nullopt;
     uint32_t bytes[4];
     for (auto &byte : bytes) {
-        const auto value = parseTailByte(takeDottedPart(tail));
+        const auto value = ParseTailByte(TakeDottedPart(tail));
         if (!value)
             return std::nullopt;
         byte = *value;
@@ -102,7 +102,7 @@ std::optional<std::vector<uint32_t>> parseIPv4Tail(std::string_view tail)
 }
 
 // The eight groups of an IPv6 text, or nothing when it is not one.
-std::optional<std::vector<uint32_t>> parseIPv6Groups(std::string_view input)
+std::optional<std::vector<uint32_t>> ParseIPv6Groups(std::string_view input)
 {
     if (input.empty())
         return std::nullopt;
@@ -139,12 +139,12 @@ std::optional<std::vector<uint32_t>> parseIPv6Groups(std::string_view input)
                 return std::nullopt; // a second "::"
             gapAt = groups.size();
         } else if (hasTail && i + 1 == tokens.size()) {
-            const auto tail = parseIPv4Tail(token);
+            const auto tail = ParseIPv4Tail(token);
             if (!tail)
                 return std::nullopt;
             groups.insert(groups.end(), tail->begin(), tail->end());
         } else {
-            const auto group = parseHexGroup(token);
+            const auto group = ParseHexGroup(token);
             if (!group)
                 return std::nullopt;
             groups.push_back(*group);
@@ -160,29 +160,29 @@ std::optional<std::vector<uint32_t>> parseIPv6Groups(std::string_view input)
     return groups;
 }
 
-std::string hexGroup(uint32_t value, int width)
+std::string HexGroup(uint32_t value, int width)
 {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%0*X", width, value);
     return buffer;
 }
 
-void parseIPv4(std::string_view text, uint8_t *address)
+void ParseIPv4(std::string_view text, uint8_t *address)
 {
-    if (parsePlainIPv4(text, address))
+    if (ParsePlainIPv4(text, address))
         return;
     std::string_view rest = text;
     for (int i = 0; i < 4; ++i) {
-        const int32_t value = StrToInt(trimControls(takeDottedPart(rest)));
+        const int32_t value = StrToInt(TrimControls(TakeDottedPart(rest)));
         if (value < 0 || value > 255)
             throw ERangeError();
         address[i] = static_cast<uint8_t>(value);
     }
 }
 
-void parseIPv6(std::string_view text, uint8_t *address)
+void ParseIPv6(std::string_view text, uint8_t *address)
 {
-    const auto groups = parseIPv6Groups(text);
+    const auto groups = ParseIPv6Groups(text);
     if (!groups)
         throw EIdInvalidIPv6Address(std::string(text));
     for (size_t i = 0; i < 8; ++i) {
@@ -196,11 +196,11 @@ void parseIPv6(std::string_view text, uint8_t *address)
 bool IsIPv4Text(std::string_view text)
 {
     uint8_t address[4];
-    if (parsePlainIPv4(text, address))
+    if (ParsePlainIPv4(text, address))
         return true;
     std::string_view rest = text;
     for (int i = 0; i < 4; ++i) {
-        const int32_t value = TryStrToInt(trimControls(takeDottedPart(rest))).value_or(-1);
+        const int32_t value = TryStrToInt(TrimControls(TakeDottedPart(rest))).value_or(-1);
         if (value < 0 || value > 255)
             return false;
     }
@@ -217,8 +217,8 @@ TIdBytes ParseAddressText(std::string_view text, TIdIPVersion ipVersion)
 void ParseAddressText(std::string_view text, TIdIPVersion ipVersion, uint8_t *address)
 {
     switch (ipVersion) {
-    case Id_IPv4: return parseIPv4(text, address);
-    case Id_IPv6: return parseIPv6(text, address);
+    case Id_IPv4: return ParseIPv4(text, address);
+    case Id_IPv6: return ParseIPv6(text, address);
     }
     RaiseIPVersionUnsupported();
 }
@@ -233,7 +233,7 @@ std::string FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion)
         return text;
     case Id_IPv6:
         for (int i = 0; i < 8; ++i)
-            text += (i ? ":" : "") + hexGroup(static_cast<uint32_t>(address[2 * i] << 8 | address[2 * i + 1]), 1);
+            text += (i ? ":" : "") + HexGroup(static_cast<uint32_t>(address[2 * i] << 8 | address[2 * i + 1]), 1);
         return text;
     }
     RaiseIPVersionUnsupported();
@@ -241,7 +241,7 @@ std::string FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion)
 
 std::string CanonicalIPv6Text(std::string_view text)
 {
-    const auto groups = parseIPv6Groups(text);
+    const auto groups = ParseIPv6Groups(text);
     if (!groups)
         return {};
     const bool hasTail = text.find('.') != std::string_view::npos;
@@ -249,7 +249,12 @@ std::string CanonicalIPv6Text(std::string_view text)
     for (size_t i = 0; i < groups->size(); ++i) {
         // A dotted IPv4 tail becomes the last two groups, written with four digits.
         const int width = hasTail && i >= 6 ? 4 : 1;
-        canonical += (i ? ":" : "") + hexGroup((*groups)[i], width);
+        canonical += (i ? ":" : "") + HexGroup((*groups)[i], width);
     }
     return canonical;
+}
+
+TIdIPVersion IPVersionOfHostText(std::string_view host)
+{
+    return host.find(':') != std::string_view::npos ? Id_IPv6 : Id_IPv4;
 }

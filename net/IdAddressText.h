@@ -28,3 +28,8 @@ std::string FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion);
 // "::" expanded and an IPv4 tail turned into two four-digit groups; empty
 // when text is not an IPv6 address text.
 std::string CanonicalIPv6Text(std::string_view text);
+
+// The address family a host text asks for: IPv6 for a text with a colon
+// (only an IPv6 address has one; names and IPv4 addresses do not), IPv4
+// for every other text.
+TIdIPVersion IPVersionOfHostText(std::string_view host);

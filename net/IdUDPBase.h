@@ -55,17 +55,26 @@ public:
     // The binding, or nullptr while there is none.
     TIdSocketHandle *Binding() const { return binding_.get(); }
 
+    // Sending: the short forms forward to the full one, which resolves host
+    // first (so an unknown host fails before a socket is created) and then
+    // sends one datagram through the binding. Subclasses override only the
+    // full form.
     void SendTextTo(const std::string &host, int32_t port, const std::string &text);
-    virtual void SendBytesTo(const std::string &host, int32_t port, const TIdBytes &bytes);
-    // Resolves host first (so an unknown host fails before a socket is
-    // created), then sends one datagram through the binding.
+    void SendBytesTo(const std::string &host, int32_t port, const TIdBytes &bytes);
     virtual void SendBytesTo(const std::string &host, int32_t port, TIdIPVersion ipVersion, const TIdBytes &bytes);
 
-    // Reads one datagram into buffer (its length is the most read) and
-    // returns its length; 0 when nothing arrived within timeout milliseconds.
-    // Timeout -1 stands for ReceiveTimeout, -2 for no limit.
+    // Receiving: reads one datagram into buffer (its length is the most
+    // read) and returns its length. Timeout -1 stands for ReceiveTimeout,
+    // -2 for no limit.
+    //
+    // A return of 0 means either that nothing arrived within the timeout or
+    // that an empty datagram arrived. ReceiveBytesFrom tells them apart: on a
+    // timeout it clears senderAddress and sets senderPort to 0; for a
+    // datagram, empty or not, it names the sender.
     virtual int32_t ReceiveBytes(TIdBytes &buffer, int32_t timeout);
-    virtual int32_t ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout);
+    // Forwards to the full form with the component's IPVersion; subclasses
+    // override only the full form.
+    int32_t ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout);
     virtual int32_t ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout, TIdIPVersion ipVersion);
 
     // End of loading: the remembered Active is written for real.

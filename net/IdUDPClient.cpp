@@ -9,7 +9,7 @@ TIdUDPClient::~TIdUDPClient()
 {
     // Event handlers may raise; a destructor must not let that escape.
     try {
-        if (proxyEnabled() && proxyOpened_) {
+        if (ProxyEnabled() && proxyOpened_) {
             proxy_->CloseUDP(Binding());
             proxyOpened_ = false; // so the disconnect below does not close it again
         }
@@ -17,7 +17,7 @@ TIdUDPClient::~TIdUDPClient()
             DisconnectPeer();
     } catch (...) {
     }
-    dropProxy();
+    DropProxy();
 }
 
 void TIdUDPClient::SetIPVersion(TIdIPVersion value)
@@ -51,7 +51,7 @@ void TIdUDPClient::SendText(const std::string &text)
 
 void TIdUDPClient::SendBytesTo(const std::string &host, int32_t port, TIdIPVersion ipVersion, const TIdBytes &bytes)
 {
-    if (proxyEnabled()) {
+    if (ProxyEnabled()) {
         if (!proxyOpened_)
             throw EIdMustUseOpenProxy();
         proxy_->SendToUDP(Binding(), host, port, ipVersion, bytes);
@@ -62,7 +62,7 @@ void TIdUDPClient::SendBytesTo(const std::string &host, int32_t port, TIdIPVersi
 
 int32_t TIdUDPClient::ReceiveBytes(TIdBytes &buffer, int32_t timeout)
 {
-    if (proxyEnabled()) {
+    if (ProxyEnabled()) {
         std::string senderAddress;
         int32_t senderPort = 0;
         return ReceiveBytesFrom(buffer, senderAddress, senderPort, timeout, IPVersion());
@@ -75,14 +75,9 @@ int32_t TIdUDPClient::ReceiveBytes(TIdBytes &buffer, int32_t timeout)
     return binding->ReceiveDatagram(buffer);
 }
 
-int32_t TIdUDPClient::ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout)
-{
-    return ReceiveBytesFrom(buffer, senderAddress, senderPort, timeout, IPVersion());
-}
-
 int32_t TIdUDPClient::ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout, TIdIPVersion ipVersion)
 {
-    if (proxyEnabled()) {
+    if (ProxyEnabled()) {
         if (!proxyOpened_)
             throw EIdMustUseOpenProxy();
         return proxy_->RecvFromUDP(Binding(), buffer, senderAddress, senderPort, EffectiveTimeout(timeout), ipVersion);
@@ -94,7 +89,7 @@ void TIdUDPClient::ConnectPeer()
 {
     if (PeerConnected())
         DisconnectPeer();
-    if (proxyEnabled()) {
+    if (ProxyEnabled()) {
         proxy_->OpenUDP(EnsureBinding(), Host(), Port(), IPVersion());
         proxyOpened_ = true;
         peerConnected_ = true;
@@ -118,7 +113,7 @@ void TIdUDPClient::DisconnectPeer()
     if (!PeerConnected())
         return;
     ReportStatus(hsDisconnecting);
-    if (proxyEnabled() && proxyOpened_) {
+    if (ProxyEnabled() && proxyOpened_) {
         proxy_->CloseUDP(Binding());
         proxyOpened_ = false;
     }
@@ -159,19 +154,19 @@ void TIdUDPClient::SetTransparentProxy(TIdCustomTransparentProxy *proxy)
     if (proxy == proxy_)
         return;
     if (!proxy) {
-        dropProxy();
+        DropProxy();
         return;
     }
     if (proxy->Owner()) {
         // Someone else's proxy: referenced only; QPointer forgets it when
         // that proxy is destroyed.
-        dropProxy();
+        DropProxy();
         proxy_ = proxy;
         ownsProxy_ = false;
         return;
     }
     if (!proxy_ || !ownsProxy_ || proxy_->metaObject() != proxy->metaObject()) {
-        dropProxy();
+        DropProxy();
         QObject *copy = proxy->metaObject()->newInstance(Q_ARG(QObject *, nullptr));
         proxy_ = qobject_cast<TIdCustomTransparentProxy *>(copy);
         if (!proxy_) {
@@ -183,12 +178,12 @@ void TIdUDPClient::SetTransparentProxy(TIdCustomTransparentProxy *proxy)
     proxy_->Assign(proxy);
 }
 
-bool TIdUDPClient::proxyEnabled() const
+bool TIdUDPClient::ProxyEnabled() const
 {
     return proxy_ && proxy_->Enabled();
 }
 
-void TIdUDPClient::dropProxy()
+void TIdUDPClient::DropProxy()
 {
     if (ownsProxy_)
         delete proxy_.data();

@@ -30,10 +30,12 @@ public:
     // Sends text, one byte per character, as one datagram to Host:Port.
     void SendText(const std::string &text);
 
+    // Through the proxy's relay while one is enabled. ReceiveBytes on a
+    // connected peer reads only that peer's datagrams.
     using TIdUDPBase::SendBytesTo;
     void SendBytesTo(const std::string &host, int32_t port, TIdIPVersion ipVersion, const TIdBytes &bytes) override;
     int32_t ReceiveBytes(TIdBytes &buffer, int32_t timeout) override;
-    int32_t ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout) override;
+    using TIdUDPBase::ReceiveBytesFrom;
     int32_t ReceiveBytesFrom(TIdBytes &buffer, std::string &senderAddress, int32_t &senderPort, int32_t timeout, TIdIPVersion ipVersion) override;
 
     // Connects the socket to Host:Port (or opens the proxy's relay), so that
@@ -60,8 +62,8 @@ protected:
     virtual void NotifyDisconnected();
 
 private:
-    bool proxyEnabled() const;
-    void dropProxy();
+    bool ProxyEnabled() const;
+    void DropProxy();
 
     bool proxyOpened_ = false;
     bool peerConnected_ = false;

@@ -88,3 +88,16 @@ TEST(AddressText, UnknownIPVersion)
     EXPECT_EQ(MessageOf<EIdIPVersionUnsupported>([&] { ParseAddressText("1.2.3.4", other); }),
               "The requested IPVersion / Address family is not supported.");
 }
+
+TEST(AddressText, IPVersionOfHostText)
+{
+    const struct {
+        const char *host;
+        TIdIPVersion version;
+    } cases[] = {
+        {"::1", Id_IPv6}, {"::", Id_IPv6}, {"fe80::1%lo", Id_IPv6}, {"::ffff:127.0.0.1", Id_IPv6},
+        {"127.0.0.1", Id_IPv4}, {"0.0.0.0", Id_IPv4}, {"localhost", Id_IPv4}, {"", Id_IPv4},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IPVersionOfHostText(c.host), c.version) << '"' << c.host << '"';
+}

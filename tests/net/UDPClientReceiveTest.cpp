@@ -3,6 +3,7 @@
 
 #include "base/Exceptions.h"
 #include "net/IdUDPClient.h"
+#include "net/LocalBinding.h"
 
 #include <chrono>
 #include <thread>
@@ -22,7 +23,7 @@ protected:
     {
         client.SetHost("127.0.0.1");
         client.SetPort(peer.Port());
-        bindClient();
+        BindClient();
         client.OnStatus = [this](QObject *sender, TIdStatus, const std::string &text) {
             EXPECT_EQ(sender, &client);
             events.push_back(text);
@@ -31,13 +32,9 @@ protected:
         client.OnDisconnected = [this](QObject *) { events.push_back("OnDisconnected"); };
     }
 
-    void bindClient()
+    void BindClient()
     {
-        TIdSocketHandle *binding = client.EnsureBinding();
-        binding->SetIP("127.0.0.1");
-        binding->SetPort(0);
-        binding->BindLocal();
-        clientPort = binding->Port();
+        clientPort = BindToLocalAddress(client, "127.0.0.1", 0).port;
     }
 };
 
