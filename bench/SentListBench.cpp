@@ -4,7 +4,7 @@
 //   SortByMessage        sorting 100,000 rows by the Message column
 //   PlainSortOfTexts     std::sort of the same 8-bit texts, same comparison
 //   MemoryPerRow         heap bytes a row costs, model and view together
-// Run: build-app-rel/bench/sent_list_bench (QT_QPA_PLATFORM is set to
+// Run: build/bench/bench/sent_list_bench (QT_QPA_PLATFORM is set to
 // offscreen here when unset).
 
 #include "app/RowText.h"

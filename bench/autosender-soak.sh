@@ -9,16 +9,16 @@
 # datagrams received; largest key-press delay under 100 ms; resident memory
 # growth under 1 KiB per row. Exits non-zero when a goal is missed.
 # Runs under Xvfb (a real X server, real painting) when xvfb-run is present,
-# otherwise on Qt's offscreen platform. BUILD_DIR overrides the build folder.
+# otherwise on Qt's offscreen platform. Builds in the bench preset's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 interval=${2:-1}
-build=${BUILD_DIR:-build-about-rel}
+build=build/bench
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTIDEMARK_TESTS=OFF -DTIDEMARK_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j2 --target autosender_soak >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target autosender_soak >/dev/null
 
 harness=("$build/bench/autosender_soak" --seconds "$seconds" --interval-ms "$interval")
 if command -v xvfb-run >/dev/null; then

@@ -5,15 +5,15 @@
 #
 #   bash bench/cli-rate.sh [build-dir] [count]
 #
-# Builds nothing: configure the build directory with -DCMAKE_BUILD_TYPE=Release
-# and build the targets tidemark-cli and cli-sendto-reference first. Each side
+# Builds nothing: build the bench preset first (cmake --preset bench &&
+# cmake --build --preset bench), or name another release build folder. Each side
 # runs five times, alternating, so that both see the same machine load; the
 # medians are compared (the best runs are shown too). Exits 1 when
 # tidemark-cli's median reaches less than 80% of the loop's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build-cli-rel}
+build=${1:-build/bench}
 count=${2:-200000}
 cli=$build/cli/tidemark-cli
 reference=$build/bench/cli-sendto-reference

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Takes docs/main-window.png: starts the Release program under Xvfb with the
 # real fonts, waits out the five-second splash and captures the main window.
+# Needs xvfb-run (Debian's xvfb) and ImageMagick's import and convert
+# (Debian's imagemagick); build the release preset first.
 #   bash docs/make-screenshot.sh [path/to/tidemark]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build-app-rel/app/tidemark}")
+program=$(realpath "${1:-build/release/app/tidemark}")
 out=$PWD/docs/main-window.png
 
 capture=$(mktemp --suffix=.sh)
