@@ -1,9 +1,9 @@
 #pragma once
-// Runs the built tidemark-cli as a child process with its standard streams
-// on pipes. Every run is bounded in time: a child still running at its limit
-// is killed (by its own process id) and the test fails.
+// Runs the built tidemark-cli as a child process (QProcess) with its standard
+// streams on pipes. Every run is bounded in time: a child still running at
+// its limit is killed (by its own process) and the test fails.
 
-#include <sys/types.h>
+#include <QProcess>
 
 #include <chrono>
 #include <string>
@@ -22,7 +22,7 @@ CliResult RunCli(const std::vector<std::string> &arguments, const std::string &i
 // A child that runs while the test does something else.
 class RunningCli {
 public:
-    explicit RunningCli(const std::vector<std::string> &arguments);
+    explicit RunningCli(const std::vector<std::string> &arguments, const std::string &input = {});
     ~RunningCli();
     RunningCli(const RunningCli &) = delete;
     RunningCli &operator=(const RunningCli &) = delete;
@@ -30,6 +30,7 @@ public:
     // Reads standard error until it holds a full line containing `text`;
     // that line, or empty when the limit passed first.
     std::string WaitForErrLine(const std::string &text, std::chrono::milliseconds limit);
+    // Ctrl-C: SIGINT to the child.
     void Interrupt();
     // Sends the child a signal: SIGSTOP and SIGCONT pause and resume it.
     void Signal(int number);
@@ -37,13 +38,11 @@ public:
     CliResult Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
-    // Moves what the pipes hold into the buffers; false once both are closed.
-    bool Pump(std::chrono::milliseconds wait);
+    void Collect();
 
-    pid_t pid_ = -1;
-    int inFd_ = -1, outFd_ = -1, errFd_ = -1;
-    std::string input_;
-    size_t inputWritten_ = 0;
+    // The arguments as bytes, for the child's exec (see the constructor).
+    std::vector<std::string> argv_;
+    std::vector<char *> argvPointers_;
+    QProcess process_;
     CliResult result_;
-    friend CliResult RunCli(const std::vector<std::string> &, const std::string &, std::chrono::milliseconds);
 };
