@@ -1,10 +1,8 @@
 #include "app/Animate.h"
 
+#include "app/DataFiles.h"
 #include "base/Exceptions.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMovie>
 
 #include <algorithm>
@@ -67,13 +65,5 @@ void TAnimate::ShowFrame(int frameNumber)
 
 QString FindClipFile()
 {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        QDir(appDir).filePath(kClipName),
-        QDir(appDir).filePath(QStringLiteral("../share/tidemark/") + kClipName),
-    };
-    for (const QString &candidate : candidates)
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    return {};
+    return DataFiles::Find(kClipName);
 }

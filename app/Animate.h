@@ -44,6 +44,6 @@ private:
     std::unique_ptr<QMovie> movie_;
 };
 
-// Where the clip is installed: next to the executable in the build tree, or
-// in the data folder of an installation. Empty when it is in neither.
+// The clip's path, looked up as every shipped file is (app/DataFiles.h);
+// empty when no folder has it.
 QString FindClipFile();

@@ -1,20 +1,12 @@
 #include "app/HelpPages.h"
 
+#include "app/DataFiles.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace HelpPages {
 
 namespace {
-
-constexpr const char *kDataFolderName = "tidemark";
-
-QString InstalledDataDirectory(const QString &programDir)
-{
-    return QDir::cleanPath(programDir + "/../share/" + kDataFolderName);
-}
 
 QString RunningProgramDir()
 {
@@ -23,32 +15,11 @@ QString RunningProgramDir()
 
 } // namespace
 
-QStringList DataDirectories(const QString &programDir)
-{
-    QStringList folders{QDir::cleanPath(programDir), InstalledDataDirectory(programDir)};
-    for (const QString &base : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        const QString folder = QDir::cleanPath(base + "/" + kDataFolderName);
-        if (!folders.contains(folder))
-            folders << folder;
-    }
-    return folders;
-}
-
-QString FindDataFile(const QString &relativePath, const QString &programDir)
-{
-    for (const QString &folder : DataDirectories(programDir)) {
-        const QFileInfo candidate(folder + "/" + relativePath);
-        if (candidate.isFile())
-            return candidate.absoluteFilePath();
-    }
-    return {};
-}
-
 QUrl ShippedPageUrl(const QString &relativePath, const QString &programDir)
 {
-    QString path = FindDataFile(relativePath, programDir);
+    QString path = DataFiles::Find(relativePath, programDir);
     if (path.isEmpty())
-        path = InstalledDataDirectory(programDir) + "/" + relativePath;
+        path = DataFiles::InstalledPath(relativePath, programDir);
     return QUrl::fromLocalFile(path);
 }
 

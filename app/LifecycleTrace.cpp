@@ -4,9 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+Q_LOGGING_CATEGORY(LifecycleLog, "tidemark.lifecycle", QtWarningMsg)
 
 namespace {
 QElapsedTimer &SinceStart()
@@ -41,24 +39,15 @@ private:
 
 namespace LifecycleTrace {
 
-bool Enabled()
-{
-    const char *value = std::getenv("TIDEMARK_TRACE_LIFECYCLE");
-    return value && std::strcmp(value, "1") == 0;
-}
-
 void Note(const char *event)
 {
-    if (!Enabled())
-        return;
-    std::fprintf(stderr, "tidemark: %lld %s\n", static_cast<long long>(SinceStart().elapsed()), event);
-    std::fflush(stderr);
+    qCInfo(LifecycleLog, "%lld %s", static_cast<long long>(SinceStart().elapsed()), event);
 }
 
 void WatchFirstShow(QWidget *window, const char *event)
 {
     SinceStart();
-    if (Enabled())
+    if (LifecycleLog().isInfoEnabled())
         window->installEventFilter(new FirstShowWatcher(window, event));
 }
 

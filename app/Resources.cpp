@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+// The registration macro must not sit in a namespace.
 static void RegisterTidemarkResources()
 {
     Q_INIT_RESOURCE(tidemark);

@@ -1,7 +1,8 @@
 #pragma once
-// The program's pictures, icons and stored component texts live in a
-// resource bundle compiled into the window library; this makes sure the
-// bundle is registered before anything reads from it.
+// The program's pictures, icons, licence text and stored component texts
+// live in one resource bundle (resources/tidemark.qrc) compiled into the
+// window library; this makes sure the bundle is registered before anything
+// reads from it.
 
 #include <QString>
 

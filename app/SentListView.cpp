@@ -1,79 +1,12 @@
 #include "app/SentListView.h"
 
-#include "app/ImageList.h"
-
 #include <QMouseEvent>
-#include <QPainter>
 
-namespace {
-constexpr int kImageGap = 4;
-}
+#include <algorithm>
+#include <iterator>
 
-TSentListHeader::TSentListHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
-{
-    setSectionsClickable(true);
-    setSectionsMovable(true);
-    setHighlightSections(false);
-    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-const TSentListHeader::Item &TSentListHeader::ItemAt(int logicalIndex) const
-{
-    static const Item plain;
-    if (logicalIndex < 0 || size_t(logicalIndex) >= items_.size())
-        return plain;
-    return items_[size_t(logicalIndex)];
-}
-
-void TSentListHeader::SetItemFormat(int logicalIndex, Format format, int imageIndex)
-{
-    if (logicalIndex < 0)
-        return;
-    if (size_t(logicalIndex) >= items_.size())
-        items_.resize(size_t(logicalIndex) + 1);
-    items_[size_t(logicalIndex)] = {format, imageIndex};
-    viewport()->update();
-}
-
-TSentListHeader::Format TSentListHeader::ItemFormat(int logicalIndex) const
-{
-    return ItemAt(logicalIndex).format;
-}
-
-int TSentListHeader::ItemImage(int logicalIndex) const
-{
-    return ItemAt(logicalIndex).image;
-}
-
-void TSentListHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
-{
-    painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    painter->restore();
-
-    const Item &item = ItemAt(logicalIndex);
-    if (item.format != Format::TextWithImageRight || !images_)
-        return;
-    const QPixmap image = images_->Picture(item.image);
-    if (image.isNull())
-        return;
-    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-    int x = rect.left() + margin + fontMetrics().horizontalAdvance(caption) + kImageGap;
-    x = std::min(x, rect.right() - margin - image.width());
-    const int y = rect.top() + (rect.height() - image.height()) / 2;
-    painter->drawPixmap(x, y, image);
-}
-
-void TRowBackgroundDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (hook_)
-        option->backgroundBrush = hook_(index.row());
-}
-
-TSentListView::TSentListView(QWidget *parent)
-    : QTableView(parent), header_(new TSentListHeader(this)), delegate_(new TRowBackgroundDelegate(this))
+SentListView::SentListView(QWidget *parent)
+    : QTableView(parent), header_(new SentListHeader(this)), delegate_(new RowBackgroundDelegate(this))
 {
     setHorizontalHeader(header_);
     setItemDelegate(delegate_);
@@ -101,7 +34,7 @@ TSentListView::TSentListView(QWidget *parent)
     });
 }
 
-void TSentListView::ApplyColumnLayout()
+void SentListView::ApplyColumnLayout()
 {
     static const struct {
         int width;
@@ -122,7 +55,7 @@ void TSentListView::ApplyColumnLayout()
     header_->setStretchLastSection(false);
 }
 
-int TSentListView::CellWidthFor(const QStringList &texts, bool withPicture) const
+int SentListView::CellWidthFor(const QStringList &texts, bool withPicture) const
 {
     // The style's own measure of a cell, as the delegate lays it out:
     // margins, picture, spacing and text, plus the grid line beside it.
@@ -141,7 +74,7 @@ int TSentListView::CellWidthFor(const QStringList &texts, bool withPicture) cons
     return width + (showGrid() ? 1 : 0);
 }
 
-int TSentListView::SelectedPosition() const
+int SentListView::SelectedPosition() const
 {
     if (!selectionModel())
         return -1;
@@ -149,7 +82,7 @@ int TSentListView::SelectedPosition() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TSentListView::mousePressEvent(QMouseEvent *event)
+void SentListView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
     // A click on the empty area below the rows leaves no row selected.
@@ -159,7 +92,7 @@ void TSentListView::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void TSentListView::mouseDoubleClickEvent(QMouseEvent *event)
+void SentListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
     emit DoubleClicked();

@@ -5,66 +5,18 @@
 // keeps its own cells, and a header that can show a picture to the right of
 // a column's caption. A hook chooses each row's background before it is drawn.
 
-#include <QHeaderView>
-#include <QStyledItemDelegate>
+#include "app/RowBackgroundDelegate.h"
+#include "app/SentListHeader.h"
+
 #include <QTableView>
 
-#include <functional>
-#include <vector>
-
-class TImageList;
-
-class TSentListHeader : public QHeaderView {
+class SentListView : public QTableView {
     Q_OBJECT
 public:
-    enum class Format { TextOnly, TextWithImageRight };
+    explicit SentListView(QWidget *parent = nullptr);
 
-    explicit TSentListHeader(QWidget *parent = nullptr);
-
-    void SetImages(const TImageList *images) { images_ = images; }
-
-    // Sets how one column's header item looks; only format and image change.
-    void SetItemFormat(int logicalIndex, Format format, int imageIndex);
-    Format ItemFormat(int logicalIndex) const;
-    int ItemImage(int logicalIndex) const;
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
-
-private:
-    struct Item {
-        Format format = Format::TextOnly;
-        int image = -1;
-    };
-    const Item &ItemAt(int logicalIndex) const;
-
-    std::vector<Item> items_;
-    const TImageList *images_ = nullptr;
-};
-
-// Gives each row the background that the view's custom-draw hook chooses.
-class TRowBackgroundDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using BackgroundHook = std::function<QBrush(int position)>;
-
-    explicit TRowBackgroundDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
-    void SetBackgroundHook(BackgroundHook hook) { hook_ = std::move(hook); }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-
-private:
-    BackgroundHook hook_;
-};
-
-class TSentListView : public QTableView {
-    Q_OBJECT
-public:
-    explicit TSentListView(QWidget *parent = nullptr);
-
-    TSentListHeader *Header() const { return header_; }
-    TRowBackgroundDelegate *RowDelegate() const { return delegate_; }
+    SentListHeader *Header() const { return header_; }
+    RowBackgroundDelegate *RowDelegate() const { return delegate_; }
 
     // Sets the column captions' widths and sizing once a model is attached.
     void ApplyColumnLayout();
@@ -85,6 +37,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    TSentListHeader *header_;
-    TRowBackgroundDelegate *delegate_;
+    SentListHeader *header_;
+    RowBackgroundDelegate *delegate_;
 };

@@ -1,12 +1,12 @@
 #include "app/about.h"
 
+#include "app/Centring.h"
+#include "app/Resources.h"
+
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
-
-#include <algorithm>
 
 TFormAbout *FormAbout = nullptr;
 
@@ -17,16 +17,9 @@ constexpr Qt::WindowFlags kAboutWindowFlags =
 
 } // namespace
 
-// The texts live in a static library, whose resources must be registered
-// before first use. (The registration macro must not sit in a namespace.)
-static void InitAboutResources()
-{
-    Q_INIT_RESOURCE(about);
-}
-
 TFormAbout::TFormAbout(QWidget *parent) : QWidget(parent, kAboutWindowFlags)
 {
-    InitAboutResources();
+    EnsureResources();
     setupUi(this);
     // setupUi leaves the flags alone but a parent would make this a child
     // widget; keep it a top-level window either way.
@@ -50,7 +43,7 @@ TFormAbout::~TFormAbout()
 
 QString TFormAbout::LicenceText()
 {
-    InitAboutResources();
+    EnsureResources();
     QFile file(QStringLiteral(":/about/licence.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -70,22 +63,10 @@ void TFormAbout::TntButtonOKClick()
 void TFormAbout::showEvent(QShowEvent *event)
 {
     if (!positioned_ && !event->spontaneous()) {
-        CentreOnPrimaryScreen();
+        CentreOnPrimaryScreen(this);
         positioned_ = true;
     }
     QWidget::showEvent(event);
-}
-
-void TFormAbout::CentreOnPrimaryScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->availableGeometry();
-    const QSize window = frameGeometry().size();
-    const int left = std::max(desktop.left(), (screen->geometry().width() - window.width()) / 2);
-    const int top = std::max(desktop.top(), (screen->geometry().height() - window.height()) / 2);
-    move(left, top);
 }
 
 void TFormAbout::FollowApplicationState(Qt::ApplicationState state)

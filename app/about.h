@@ -28,7 +28,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void CentreOnPrimaryScreen();
     void FollowApplicationState(Qt::ApplicationState state);
 
     bool positioned_ = false;

@@ -1,12 +1,12 @@
 #include "app/sender.h"
 
 #include "app/Animate.h"
+#include "app/Centring.h"
 #include "app/HelpPages.h"
 #include "app/QuitRequest.h"
 #include "app/Resources.h"
-#include "app/RowText.h"
+#include "app/SentListTexts.h"
 #include "app/SentListSort.h"
-#include "app/SyslogNames.h"
 #include "app/Timer.h"
 #include "app/UrlOpener.h"
 #include "app/about.h"
@@ -16,6 +16,7 @@
 #include "base/IntConvert.h"
 #include "syslog/IdSysLog.h"
 #include "syslog/IdSysLogMessage.h"
+#include "syslog/SyslogNames.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -163,8 +164,9 @@ void TFormSender::SendSysLogMessage()
 {
     const QString facilityText = ComboBoxFac->currentText();
     const QString severityText = ComboBoxSev->currentText();
-    const auto facility = TIdSyslogFacility(FacilityCodeFromText(To8Bit(facilityText)));
-    const auto severity = TIdSyslogSeverity(SeverityCodeFromText(To8Bit(severityText)));
+    // An unlisted text sends facility 0 or severity 7.
+    const auto facility = FacilityFromDisplayName(To8Bit(facilityText)).value_or(sfKernel);
+    const auto severity = SeverityFromDisplayName(To8Bit(severityText)).value_or(slDebug);
     try {
         const QString ip = TntEditIP->text();
         const QString message = MemoText();
@@ -213,10 +215,10 @@ void TFormSender::TntListViewSendColumnClick(int column)
         SetHeaderSortImage(TntListViewSend, i, i == column, image);
 }
 
-void TFormSender::SetHeaderSortImage(TSentListView *list, int column, bool isSortColumn, int imageIndex)
+void TFormSender::SetHeaderSortImage(SentListView *list, int column, bool isSortColumn, int imageIndex)
 {
     const auto format =
-        isSortColumn ? TSentListHeader::Format::TextWithImageRight : TSentListHeader::Format::TextOnly;
+        isSortColumn ? SentListHeader::Format::TextWithImageRight : SentListHeader::Format::TextOnly;
     list->Header()->SetItemFormat(column, format, imageIndex);
 }
 
@@ -237,27 +239,6 @@ void TFormSender::TntListViewSendDblClick()
 namespace {
 constexpr uint32_t kFallbackInterval = 1000;
 
-// The interval field read by the shared text-to-integer conversion, its 32
-// bits taken as unsigned (so -1 is 4294967295 ms). A text that does not
-// convert gives 1000 and the field is reset to "1000", without a message.
-uint32_t TakeInterval(QLineEdit *field)
-{
-    if (const auto value = TryStrToInt(To8Bit(field->text())))
-        return static_cast<uint32_t>(*value);
-    field->setText(QString::number(kFallbackInterval));
-    return kFallbackInterval;
-}
-
-void ShowAutoSenderState(TFormSender &window, bool on)
-{
-    window.TntButtonStart->setEnabled(!on);
-    window.TntButtonStop->setEnabled(on);
-    window.TntGroupBoxScheduler->setTitle(on ? QStringLiteral("Auto-Sender - On")
-                                             : QStringLiteral("Auto-Sender - Off"));
-    window.TntStatusBar->SetPanelText(0, on ? QStringLiteral("Auto-Sender - On.")
-                                            : QStringLiteral("Auto-Sender - Off."));
-}
-
 // The desktop opens the page; whether it could is not reported.
 void OpenWebPage(const QUrl &address)
 {
@@ -265,17 +246,33 @@ void OpenWebPage(const QUrl &address)
 }
 } // namespace
 
+uint32_t TFormSender::TakeInterval()
+{
+    if (const auto value = TryStrToInt(To8Bit(TntEditInterval->text())))
+        return static_cast<uint32_t>(*value);
+    TntEditInterval->setText(QString::number(kFallbackInterval));
+    return kFallbackInterval;
+}
+
+void TFormSender::ShowAutoSenderState(bool on)
+{
+    TntButtonStart->setEnabled(!on);
+    TntButtonStop->setEnabled(on);
+    TntGroupBoxScheduler->setTitle(on ? QStringLiteral("Auto-Sender - On") : QStringLiteral("Auto-Sender - Off"));
+    TntStatusBar->SetPanelText(0, on ? QStringLiteral("Auto-Sender - On.") : QStringLiteral("Auto-Sender - Off."));
+}
+
 void TFormSender::TntButtonStartClick()
 {
-    Timer->SetInterval(TakeInterval(TntEditInterval));
+    Timer->SetInterval(TakeInterval());
     Timer->SetEnabled(true);
-    ShowAutoSenderState(*this, true);
+    ShowAutoSenderState(true);
 }
 
 void TFormSender::TntButtonStopClick()
 {
     Timer->SetEnabled(false);
-    ShowAutoSenderState(*this, false);
+    ShowAutoSenderState(false);
 }
 
 // ---- Clear and menu commands ---------------------------------------------------
@@ -326,12 +323,7 @@ void TFormSender::ActionAboutExecute()
 
 void ShowCentred(QWidget *window)
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->geometry();
-        const int left = std::max(desktop.left(), desktop.left() + (desktop.width() - window->width()) / 2);
-        const int top = std::max(desktop.top(), desktop.top() + (desktop.height() - window->height()) / 2);
-        window->move(left, top);
-    }
+    CentreOnPrimaryScreen(window);
     window->show();
     window->raise();
     window->activateWindow();

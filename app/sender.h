@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+
 class TIdSysLog;
 class TIdSysLogMessage;
 class TTimer;
@@ -40,7 +42,7 @@ public:
     QString MemoText() const;
 
     // Sets the format and picture of one header item of the list.
-    void SetHeaderSortImage(TSentListView *list, int column, bool isSortColumn, int imageIndex);
+    void SetHeaderSortImage(SentListView *list, int column, bool isSortColumn, int imageIndex);
 
 public slots:
     void FormCreate();
@@ -71,6 +73,13 @@ private:
     void SetUpSentList();
     void SetUpAnimation();
     void LoadStoredComponents();
+    // The interval field read by the shared text-to-integer conversion, its
+    // 32 bits taken as unsigned (so -1 is 4294967295 ms). A text that does
+    // not convert gives 1000 and the field is reset to "1000", without a
+    // message.
+    uint32_t TakeInterval();
+    // The Start and Stop buttons, the group's title and the status text.
+    void ShowAutoSenderState(bool on);
 
     SentMessageModel *sentMessages_ = nullptr;
 };

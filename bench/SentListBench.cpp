@@ -7,7 +7,7 @@
 // Run: build/bench/bench/sent_list_bench (QT_QPA_PLATFORM is set to
 // offscreen here when unset).
 
-#include "app/RowText.h"
+#include "app/SentListTexts.h"
 #include "app/SentListSort.h"
 #include "app/SentListView.h"
 #include "app/SentMessageModel.h"
@@ -42,7 +42,7 @@ SentMessageRow MakeRow(int number, std::mt19937 &random)
 
 struct AttachedList {
     SentMessageModel model;
-    TSentListView view;
+    SentListView view;
 
     explicit AttachedList(int rows, bool withView = true)
     {

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "cli/IsoTimestamp.h"
 #include "syslog/IdSysLogMessage.h"
+#include "syslog/SyslogNames.h"
 
 #include <charconv>
 #include <cstdio>

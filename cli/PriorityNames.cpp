@@ -1,8 +1,9 @@
 #include "cli/PriorityNames.h"
 
-#include "syslog/SyslogDisplayNames.h"
+#include "syslog/SyslogNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <utility>
 
@@ -53,16 +54,16 @@ std::optional<int> DecimalCode(std::string_view text, int highest)
     return value;
 }
 
-template <size_t N>
-std::optional<int> CodeOf(std::string_view name, const std::vector<std::string> &listTexts,
-                          const Keyword (&keywords)[N])
+template <size_t Names, size_t Keywords>
+std::optional<int> CodeOf(std::string_view name, const std::array<std::string_view, Names> &displayNames,
+                          const Keyword (&keywords)[Keywords])
 {
-    const int highest = static_cast<int>(listTexts.size()) - 1;
+    const int highest = static_cast<int>(Names) - 1;
     if (auto code = DecimalCode(name, highest))
         return code;
     const std::string lower = Lower(name);
-    for (size_t i = 0; i < listTexts.size(); ++i) {
-        if (Lower(listTexts[i]) == lower)
+    for (size_t i = 0; i < Names; ++i) {
+        if (Lower(displayNames[i]) == lower)
             return static_cast<int>(i);
     }
     for (const Keyword &keyword : keywords) {
@@ -72,12 +73,12 @@ std::optional<int> CodeOf(std::string_view name, const std::vector<std::string> 
     return std::nullopt;
 }
 
-template <size_t N>
-std::string NamesHelp(const std::vector<std::string> &listTexts, const Keyword (&keywords)[N])
+template <size_t Names, size_t Keywords>
+std::string NamesHelp(const std::array<std::string_view, Names> &displayNames, const Keyword (&keywords)[Keywords])
 {
     std::string help;
-    for (size_t code = 0; code < listTexts.size(); ++code) {
-        std::string line = "  " + std::to_string(code) + "  \"" + listTexts[code] + "\"";
+    for (size_t code = 0; code < Names; ++code) {
+        std::string line = "  " + std::to_string(code) + "  \"" + std::string(displayNames[code]) + "\"";
         for (const Keyword &keyword : keywords) {
             if (keyword.code == static_cast<int>(code))
                 line += std::string(", ") + keyword.word;
@@ -89,21 +90,9 @@ std::string NamesHelp(const std::vector<std::string> &listTexts, const Keyword (
 
 } // namespace
 
-const std::vector<std::string> &FacilityListTexts()
-{
-    static const std::vector<std::string> texts(kFacilityDisplayNames.begin(), kFacilityDisplayNames.end());
-    return texts;
-}
-
-const std::vector<std::string> &SeverityListTexts()
-{
-    static const std::vector<std::string> texts(kSeverityDisplayNames.begin(), kSeverityDisplayNames.end());
-    return texts;
-}
-
 std::optional<TIdSyslogFacility> FacilityFromName(std::string_view name)
 {
-    const auto code = CodeOf(name, FacilityListTexts(), kFacilityKeywords);
+    const auto code = CodeOf(name, kFacilityDisplayNames, kFacilityKeywords);
     if (!code)
         return std::nullopt;
     return FacilityFromNumber(static_cast<uint16_t>(*code));
@@ -111,7 +100,7 @@ std::optional<TIdSyslogFacility> FacilityFromName(std::string_view name)
 
 std::optional<TIdSyslogSeverity> SeverityFromName(std::string_view name)
 {
-    const auto code = CodeOf(name, SeverityListTexts(), kSeverityKeywords);
+    const auto code = CodeOf(name, kSeverityDisplayNames, kSeverityKeywords);
     if (!code)
         return std::nullopt;
     return SeverityFromNumber(static_cast<uint16_t>(*code));
@@ -119,10 +108,10 @@ std::optional<TIdSyslogSeverity> SeverityFromName(std::string_view name)
 
 std::string FacilityNamesHelp()
 {
-    return NamesHelp(FacilityListTexts(), kFacilityKeywords);
+    return NamesHelp(kFacilityDisplayNames, kFacilityKeywords);
 }
 
 std::string SeverityNamesHelp()
 {
-    return NamesHelp(SeverityListTexts(), kSeverityKeywords);
+    return NamesHelp(kSeverityDisplayNames, kSeverityKeywords);
 }

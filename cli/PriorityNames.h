@@ -1,18 +1,14 @@
 #pragma once
-// Facility and severity names as a terminal user gives them: the sender
-// window's list texts ("Local Use Seven"), the numeric codes, and the usual
-// lower-case keywords of syslog tools (local7, debug).
+// Facility and severity names as a terminal user gives them: the display
+// names of syslog/SyslogNames.h ("Local Use Seven"), the numeric codes, and
+// the usual lower-case keywords of syslog tools (local7, debug), which only
+// the command line knows.
 
 #include "syslog/IdSysLogMessage.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// The window's list texts, in code order.
-const std::vector<std::string> &FacilityListTexts();
-const std::vector<std::string> &SeverityListTexts();
 
 // Case-insensitive; nothing for a name that is none of the accepted forms.
 std::optional<TIdSyslogFacility> FacilityFromName(std::string_view name);

@@ -8,18 +8,12 @@
 
 #include "base/Clock.h"
 #include "base/DateTime.h"
+#include "net/IdStack.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
-
-// The fuzzer links the message without the socket stack; every message it
-// creates carries this name.
-std::string HostNameForNewSyslogMessage()
-{
-    return "fuzzhost";
-}
 
 namespace {
 
@@ -59,6 +53,14 @@ void CheckConsistent(const TIdSysLogMessage &message)
 }
 
 } // namespace
+
+// Every message the fuzzer creates carries one fixed host name, so no name
+// lookup runs while fuzzing.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    SetHostNameQueryForTesting([] { return std::string("fuzzhost"); });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -27,17 +27,6 @@ constexpr int kPriLimit = 192;
 constexpr size_t kTimestampLength = 16;
 constexpr int kMaxTagLength = 32;
 
-constexpr std::array<const char *, 24> kFacilityNames = {
-    "sfKernel",       "sfUserLevel",     "sfMailSystem",    "sfSystemDaemon",  "sfSecurityOne",  "sfSysLogInternal",
-    "sfLPR",          "sfNNTP",          "sfUUCP",          "sfClockDaemonOne", "sfSecurityTwo", "sfFTPDaemon",
-    "sfNTP",          "sfLogAudit",      "sfLogAlert",      "sfClockDaemonTwo", "sfLocalUseZero", "sfLocalUseOne",
-    "sfLocalUseTwo",  "sfLocalUseThree", "sfLocalUseFour",  "sfLocalUseFive",  "sfLocalUseSix",  "sfLocalUseSeven",
-};
-
-constexpr std::array<const char *, 8> kSeverityNames = {
-    "slEmergency", "slAlert", "slCritical", "slError", "slWarning", "slNotice", "slInformational", "slDebug",
-};
-
 // English month abbreviations, independent of the user's locale.
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
@@ -226,18 +215,6 @@ uint16_t SeverityToNumber(TIdSyslogSeverity severity) noexcept
 TIdSyslogSeverity SeverityFromNumber(uint16_t number) noexcept
 {
     return number <= slDebug ? static_cast<TIdSyslogSeverity>(number) : slDebug;
-}
-
-const char *FacilityEnumeratorName(TIdSyslogFacility facility) noexcept
-{
-    const size_t index = facility;
-    return index < kFacilityNames.size() ? kFacilityNames[index] : "";
-}
-
-const char *SeverityEnumeratorName(TIdSyslogSeverity severity) noexcept
-{
-    const size_t index = severity;
-    return index < kSeverityNames.size() ? kSeverityNames[index] : "";
 }
 
 // ---- MSG part -----------------------------------------------------------------
@@ -525,14 +502,11 @@ void TIdSysLogMessage::ParsePriPart(int &position)
             throw EInvalidSyslogMessage(kInvalidPriSection);
         ++position;
 
-        MaskNonAscii(digits);
-        // At most four decimal digits: no overflow to guard against.
+        // At most four decimal digits, each checked above: no overflow to
+        // guard against.
         int value = digits.empty() ? -1 : 0;
-        for (const char c : digits) {
-            if (!IsAsciiDigit(c))
-                throw InvalidPriNumber(digits);
+        for (const char c : digits)
             value = value * 10 + (c - '0');
-        }
         if (value < 0 || value >= kPriLimit)
             throw InvalidPriNumber(digits);
         SetPri(static_cast<TIdSyslogPRI>(value));

@@ -80,10 +80,6 @@ uint16_t SeverityToNumber(TIdSyslogSeverity severity) noexcept;
 // Numbers above 7 give slDebug.
 TIdSyslogSeverity SeverityFromNumber(uint16_t number) noexcept;
 
-// The enumerator's identifier ("sfKernel", "slDebug"); "" for a value outside the type.
-const char *FacilityEnumeratorName(TIdSyslogFacility facility) noexcept;
-const char *SeverityEnumeratorName(TIdSyslogSeverity severity) noexcept;
-
 // ---- errors --------------------------------------------------------------------
 
 // A refused priority value, timestamp or host name.

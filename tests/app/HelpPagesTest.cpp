@@ -1,4 +1,5 @@
 #include "app/ApplicationIcon.h"
+#include "app/DataFiles.h"
 #include "app/HelpPages.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST_F(HelpPagesTest, FindsPagesNextToTheProgramInTheBuildTree)
 TEST_F(HelpPagesTest, FindsPagesInTheInstalledTreeBesideBin)
 {
     WriteFile(InstalledHelp() + "/faq.html");
-    EXPECT_EQ(HelpPages::FindDataFile(HelpPages::kFaqPageFile, PrefixBin()),
+    EXPECT_EQ(DataFiles::Find(HelpPages::kFaqPageFile, PrefixBin()),
               InstalledHelp() + "/faq.html");
 }
 
@@ -71,21 +72,21 @@ TEST_F(HelpPagesTest, PrefersTheCopyNextToTheProgram)
 {
     WriteFile(PrefixBin() + "/help/help.html");
     WriteFile(InstalledHelp() + "/help.html");
-    EXPECT_EQ(HelpPages::FindDataFile(HelpPages::kHelpPageFile, PrefixBin()),
+    EXPECT_EQ(DataFiles::Find(HelpPages::kHelpPageFile, PrefixBin()),
               PrefixBin() + "/help/help.html");
 }
 
 TEST_F(HelpPagesTest, FindsPagesInTheDesktopsDataFolders)
 {
     WriteFile(root.path() + "/xdg/tidemark/help/help.html");
-    EXPECT_EQ(HelpPages::FindDataFile(HelpPages::kHelpPageFile, PrefixBin()),
+    EXPECT_EQ(DataFiles::Find(HelpPages::kHelpPageFile, PrefixBin()),
               root.path() + "/xdg/tidemark/help/help.html");
 }
 
 TEST_F(HelpPagesTest, MissingPageNamesItsInstalledPlace)
 {
     const QUrl url = HelpPages::ShippedPageUrl(HelpPages::kFaqPageFile, PrefixBin());
-    EXPECT_TRUE(HelpPages::FindDataFile(HelpPages::kFaqPageFile, PrefixBin()).isEmpty());
+    EXPECT_TRUE(DataFiles::Find(HelpPages::kFaqPageFile, PrefixBin()).isEmpty());
     EXPECT_EQ(url, QUrl::fromLocalFile(InstalledHelp() + "/faq.html"));
 }
 

@@ -2,6 +2,7 @@
 // help pages, the desktop entry and the icons where a Linux desktop and the
 // program itself look for them.
 
+#include "app/DataFiles.h"
 #include "app/HelpPages.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(InstallTest, PutsEveryFileWhereTheDesktopAndTheProgramFindIt)
     const QString bin = root + "/bin";
     EXPECT_EQ(HelpPages::ShippedPageUrl(HelpPages::kHelpPageFile, bin),
               QUrl::fromLocalFile(root + "/share/tidemark/help/help.html"));
-    EXPECT_EQ(HelpPages::FindDataFile("tidemark-clip.gif", bin),
+    EXPECT_EQ(DataFiles::Find("tidemark-clip.gif", bin),
               root + "/share/tidemark/tidemark-clip.gif");
 
     EXPECT_EQ(HelpPages::ShippedPageUrl(HelpPages::kHomePageFile, bin),

@@ -1,7 +1,7 @@
 // "SysLog Send": what reaches the wire, what is listed, what the status says.
 #include "WindowDriver.h"
 
-#include "app/RowText.h"
+#include "app/SentListTexts.h"
 #include "base/Clock.h"
 #include "base/DateTime.h"
 #include "syslog/IdSysLog.h"

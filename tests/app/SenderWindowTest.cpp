@@ -4,7 +4,7 @@
 
 #include "app/Animate.h"
 #include "app/HelpPages.h"
-#include "app/PictureImage.h"
+#include "app/Image.h"
 #include "app/QuitRequest.h"
 #include "app/Timer.h"
 #include "app/UrlOpener.h"

@@ -2,7 +2,7 @@
 // click with the header picture, and the double-click hint.
 #include "WindowDriver.h"
 
-#include "app/RowText.h"
+#include "app/SentListTexts.h"
 #include "base/Clock.h"
 #include "base/DateTime.h"
 
@@ -63,7 +63,7 @@ protected:
     // The colour a person sees in the middle of a row's Message cell.
     QColor RowColour(int row)
     {
-        TSentListView *list = window->TntListViewSend;
+        SentListView *list = window->TntListViewSend;
         const QImage shot = list->viewport()->grab().toImage();
         const int x = list->columnViewportPosition(2) + list->columnWidth(2) - 6;
         const int y = list->rowViewportPosition(row) + list->rowHeight(row) / 2;
@@ -72,11 +72,11 @@ protected:
 
     QPoint RowCentre(int row) const
     {
-        TSentListView *list = window->TntListViewSend;
+        SentListView *list = window->TntListViewSend;
         return {list->columnViewportPosition(2) + 20, list->rowViewportPosition(row) + list->rowHeight(row) / 2};
     }
 
-    TSentListHeader::Format Format(int column) const
+    SentListHeader::Format Format(int column) const
     {
         return window->TntListViewSend->Header()->ItemFormat(column);
     }
@@ -122,7 +122,7 @@ TEST_F(SentList, TheTimeStampColumnOpensWideEnoughForWholeCaptions)
         {EncodeDate(2026, 9, 30) + EncodeTime(10, 48, 38, 0), "127.0.0.1", "b", "Kernel", "Debug"},
         {EncodeDate(2026, 5, 13) + EncodeTime(22, 0, 1, 0), "127.0.0.1", "c", "Kernel", "Debug"},
     });
-    TSentListView *list = window->TntListViewSend;
+    SentListView *list = window->TntListViewSend;
     // What the cells need, globe included, as the view itself measures them.
     EXPECT_LE(static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0), Header()->sectionSize(0))
         << Cell(0, 0).toStdString() << " in " << Header()->sectionSize(0) << " px";
@@ -176,8 +176,8 @@ TEST_F(SentList, EveryColumnSortsTwiceWithTheDirectionInItsHeader)
             EXPECT_TRUE(InOrder(Column(column), ascending)) << column << " " << Column(column).join(",").toStdString();
             const int image = ascending ? TImageList::imUpTriangle : TImageList::imDownTriangle;
             for (int other = 0; other < 5; ++other) {
-                EXPECT_EQ(Format(other), other == column ? TSentListHeader::Format::TextWithImageRight
-                                                         : TSentListHeader::Format::TextOnly);
+                EXPECT_EQ(Format(other), other == column ? SentListHeader::Format::TextWithImageRight
+                                                         : SentListHeader::Format::TextOnly);
                 EXPECT_EQ(window->TntListViewSend->Header()->ItemImage(other), image);
             }
         }
@@ -244,14 +244,14 @@ TEST_F(SentList, ClicksOnShortListsFlipTheDirectionButTouchNoHeaderUntilRowsWere
     EXPECT_TRUE(SortColumnDescending[3]);
     EXPECT_FALSE(SortedOnce);
     for (int column = 0; column < 5; ++column)
-        EXPECT_EQ(Format(column), TSentListHeader::Format::TextOnly);
+        EXPECT_EQ(Format(column), SentListHeader::Format::TextOnly);
 
     SendThreeRows();
     ClickColumn(1); // compares rows: ascending
     window->SentMessages()->Clear();
     ClickColumn(3); // nothing to compare: the image moves, showing the last direction
-    EXPECT_EQ(Format(3), TSentListHeader::Format::TextWithImageRight);
-    EXPECT_EQ(Format(1), TSentListHeader::Format::TextOnly);
+    EXPECT_EQ(Format(3), SentListHeader::Format::TextWithImageRight);
+    EXPECT_EQ(Format(1), SentListHeader::Format::TextOnly);
     EXPECT_EQ(window->TntListViewSend->Header()->ItemImage(3), TImageList::imUpTriangle);
 }
 

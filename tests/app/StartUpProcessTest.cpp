@@ -16,7 +16,7 @@ namespace {
 std::map<std::string, long long> ReadMilestones(const QString &output)
 {
     std::map<std::string, long long> milestones;
-    static const QRegularExpression line(QStringLiteral("^tidemark: (\\d+) (.+)$"),
+    static const QRegularExpression line(QStringLiteral("^tidemark\\.lifecycle: (\\d+) (.+)$"),
                                          QRegularExpression::MultilineOption);
     auto matches = line.globalMatch(output);
     while (matches.hasNext()) {
@@ -31,7 +31,8 @@ TEST(StartUp, MainWindowAppearsOnlyAfterFiveSecondsOfSplash)
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("TIDEMARK_TRACE_LIFECYCLE", "1");
+    environment.insert("QT_LOGGING_RULES", "tidemark.lifecycle.info=true");
+    environment.insert("QT_MESSAGE_PATTERN", "%{category}: %{message}");
     program.setProcessEnvironment(environment);
     program.start(TIDEMARK_EXECUTABLE, {});
     ASSERT_TRUE(program.waitForStarted(10000));

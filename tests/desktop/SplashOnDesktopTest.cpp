@@ -5,7 +5,7 @@
 // on screen. Offscreen runs cannot show these faults: there the window is
 // exposed at once and nobody draws a frame.
 
-#include "app/JpegPicture.h"
+#include "app/JpegImage.h"
 #include "app/Resources.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,7 @@ protected:
     {
         QProcessEnvironment environment = environment_;
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("TIDEMARK_TRACE_LIFECYCLE", "1");
+        environment.insert("QT_LOGGING_RULES", "tidemark.lifecycle.info=true");
         program_.process.setProcessEnvironment(environment);
         program_.process.start(TIDEMARK_EXECUTABLE, {});
         ASSERT_TRUE(program_.process.waitForStarted(10000));

@@ -1,6 +1,7 @@
 // Facility, severity and the priority value that joins them.
 
 #include "syslog/IdSysLogMessage.h"
+#include "syslog/SyslogNames.h"
 
 #include "SyslogTestSupport.h"
 
@@ -43,6 +44,20 @@ TEST(SyslogCodes, NumbersConvertBothWaysAndClampToTheLastEnumerator)
         EXPECT_EQ(FacilityFromNumber(outside), sfLocalUseSeven) << outside;
     for (uint16_t outside : {8, 255, 65535})
         EXPECT_EQ(SeverityFromNumber(outside), slDebug) << outside;
+}
+
+TEST(SyslogCodes, DisplayNamesGiveTheirCodeOnlyWhenMatchedExactly)
+{
+    for (size_t code = 0; code < kFacilityDisplayNames.size(); ++code)
+        EXPECT_EQ(FacilityFromDisplayName(kFacilityDisplayNames[code]), static_cast<TIdSyslogFacility>(code));
+    for (size_t code = 0; code < kSeverityDisplayNames.size(); ++code)
+        EXPECT_EQ(SeverityFromDisplayName(kSeverityDisplayNames[code]), static_cast<TIdSyslogSeverity>(code));
+    EXPECT_EQ(FacilityFromDisplayName("Syslogd"), sfSysLogInternal);
+    EXPECT_EQ(SeverityFromDisplayName("Informational"), slInformational);
+    for (const char *text : {"", "syslogd", "Syslogd ", " Syslogd", "Local Use  Seven", "5"})
+        EXPECT_EQ(FacilityFromDisplayName(text), std::nullopt) << '"' << text << '"';
+    for (const char *text : {"", "debug", "Info", "7"})
+        EXPECT_EQ(SeverityFromDisplayName(text), std::nullopt) << '"' << text << '"';
 }
 
 TEST(SyslogCodes, EnumeratorNamesMatchTheTypeInformation)

@@ -1,4 +1,4 @@
-#include "app/JpegPicture.h"
+#include "app/JpegImage.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "app/PictureImage.h"
+#include "app/Image.h"
 
 #include <QPainter>
 

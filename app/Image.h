@@ -4,7 +4,7 @@
 // at the control's edges. With AutoSize the control takes the picture's size.
 // The picture is named by a resource path in the window's layout.
 
-#include "app/JpegPicture.h"
+#include "app/JpegImage.h"
 
 #include <QWidget>
 

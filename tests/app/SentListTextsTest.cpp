@@ -1,4 +1,4 @@
-#include "app/RowText.h"
+#include "app/SentListTexts.h"
 
 #include "base/DateTime.h"
 
