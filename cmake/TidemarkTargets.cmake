@@ -28,7 +28,15 @@ function(tidemark_add_library target)
   target_link_libraries(${target} PRIVATE tidemark_warnings)
 endfunction()
 
-# A program of our own: tidemark_add_program(name sources...). Qt's
+# A plain executable of our own; the test, benchmark and fuzzer helpers
+# build on it: tidemark_add_executable(name sources...).
+function(tidemark_add_executable target)
+  add_executable(${target} ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE tidemark_warnings)
+endfunction()
+
+# A program we ship: tidemark_add_program(name sources...). Qt's
 # qt_add_executable, so Qt's per-platform finalisation applies.
 function(tidemark_add_program target)
   qt_add_executable(${target} ${ARGN})

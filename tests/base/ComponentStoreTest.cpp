@@ -1,3 +1,4 @@
+#include "tests/support/StoredComponent.h"
 #include "base/Component.h"
 #include "base/ComponentStore.h"
 #include "base/Exceptions.h"
@@ -96,9 +97,7 @@ TEST(ComponentStore, ReadsBackInStoredOrderThenRunsTheEndOfLoadingStep)
     const QString stored = ComponentStore::Save({&source});
 
     QObject window;
-    auto *target = new TTestComponent(&window);
-    target->SetName("Sample");
-    ComponentStore::Load(stored, &window);
+    auto *target = LoadStoredComponent<TTestComponent>(stored, "Sample", window);
 
     EXPECT_EQ(target->log, (std::vector<std::string>{"Active while loading", "Count", "Host", "Mode", "Loaded"}));
     EXPECT_FALSE(target->IsLoading());

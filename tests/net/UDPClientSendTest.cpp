@@ -1,4 +1,5 @@
 #include "tests/support/LoopbackReceiver.h"
+#include "tests/support/StoredComponent.h"
 #include "NetTestSupport.h"
 
 #include "base/ComponentStore.h"
@@ -257,9 +258,7 @@ TEST(UDPClientStore, StoredActiveClientOpensItsSocketWhenLoaded)
               "end\n");
 
     QObject loadedWindow;
-    auto *loaded = new TIdUDPClient(&loadedWindow);
-    loaded->SetName("IdUDPClient");
-    ComponentStore::Load(text, &loadedWindow);
+    auto *loaded = LoadStoredComponent<TIdUDPClient>(text, "IdUDPClient", loadedWindow);
     EXPECT_FALSE(loaded->IsLoading());
     ASSERT_NE(loaded->Binding(), nullptr);
     EXPECT_TRUE(loaded->Binding()->SocketOpen());

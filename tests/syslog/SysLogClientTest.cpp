@@ -1,5 +1,6 @@
 #include "tests/support/LoopbackReceiver.h"
 #include "tests/support/ScopedHostName.h"
+#include "tests/support/StoredComponent.h"
 
 #include "base/Clock.h"
 #include "base/ComponentStore.h"
@@ -69,9 +70,7 @@ TEST(SysLogClientStore, WindowSettingsStoreAndOpenTheSocketWhenLoaded)
               "end\n");
 
     QObject loadedWindow;
-    auto *loaded = new TIdSysLog(&loadedWindow);
-    loaded->SetName("IdSysLog");
-    ComponentStore::Load(text, &loadedWindow);
+    auto *loaded = LoadStoredComponent<TIdSysLog>(text, "IdSysLog", loadedWindow);
     ASSERT_NE(loaded->Binding(), nullptr);
     EXPECT_TRUE(loaded->Binding()->SocketOpen());
     EXPECT_EQ(SharedStack()->GetIntSocketOption(loaded->Binding()->SocketValue(), SOL_SOCKET, SO_BROADCAST), 1);

@@ -1,6 +1,7 @@
 // The message object: creation, host name, MSG part, assignment and storing
 // with a window.
 
+#include "tests/support/StoredComponent.h"
 #include "syslog/IdSysLogMessage.h"
 
 #include "base/ComponentStore.h"
@@ -144,9 +145,7 @@ TEST_F(SysLogMessage, StoresPriAndMsgTextWithAWindowAndReadsThemBack)
               "end\n");
 
     QObject otherWindow;
-    auto *loaded = new TIdSysLogMessage(&otherWindow);
-    loaded->SetName("IdSysLogMessage");
-    ComponentStore::Load(text, &otherWindow);
+    auto *loaded = LoadStoredComponent<TIdSysLogMessage>(text, "IdSysLogMessage", otherWindow);
     EXPECT_EQ(loaded->Pri(), 155);
     EXPECT_EQ(loaded->Facility(), sfLocalUseThree);
     EXPECT_EQ(loaded->Severity(), slError);
