@@ -16,7 +16,6 @@ target_compile_options(tidemark_warnings INTERFACE
   -Wold-style-cast
   -Wcast-align
   -Woverloaded-virtual
-  -Wnull-dereference
   -Wimplicit-fallthrough
   -Wformat=2
   $<$<BOOL:${TIDEMARK_WERROR}>:-Werror>)

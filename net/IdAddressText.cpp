@@ -228,12 +228,18 @@ std::string FormatAddressText(const uint8_t *address, TIdIPVersion ipVersion)
     std::string text;
     switch (ipVersion) {
     case Id_IPv4:
-        for (int i = 0; i < 4; ++i)
-            text += (i ? "." : "") + std::to_string(address[i]);
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                text += '.';
+            text += std::to_string(address[i]);
+        }
         return text;
     case Id_IPv6:
-        for (int i = 0; i < 8; ++i)
-            text += (i ? ":" : "") + HexGroup(static_cast<uint32_t>(address[2 * i] << 8 | address[2 * i + 1]), 1);
+        for (int i = 0; i < 8; ++i) {
+            if (i > 0)
+                text += ':';
+            text += HexGroup(static_cast<uint32_t>(address[2 * i] << 8 | address[2 * i + 1]), 1);
+        }
         return text;
     }
     RaiseIPVersionUnsupported();
@@ -249,7 +255,9 @@ std::string CanonicalIPv6Text(std::string_view text)
     for (size_t i = 0; i < groups->size(); ++i) {
         // A dotted IPv4 tail becomes the last two groups, written with four digits.
         const int width = hasTail && i >= 6 ? 4 : 1;
-        canonical += (i ? ":" : "") + HexGroup((*groups)[i], width);
+        if (i > 0)
+            canonical += ':';
+        canonical += HexGroup((*groups)[i], width);
     }
     return canonical;
 }

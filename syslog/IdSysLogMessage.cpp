@@ -266,7 +266,12 @@ std::string TIdSysLogMsgPart::PidSuffix(int32_t pid) const
 {
     if (!pidAvailable_)
         return ":";
-    return "[" + std::to_string(pid) + "]:";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+    // put in front of a temporary string.
+    std::string suffix = "[";
+    suffix += std::to_string(pid);
+    suffix += "]:";
+    return suffix;
 }
 
 int TIdSysLogMsgPart::MaxProcessLength() const

@@ -12,7 +12,7 @@ namespace {
 
 // Counts recomputations and lets a test change the stored fields behind the
 // properties, as a subclass may.
-class TCountingMessage : public TIdSysLogMessage {
+class CountingMessage : public TIdSysLogMessage {
 public:
     using TIdSysLogMessage::TIdSysLogMessage;
     void RecomputePri() override
@@ -147,7 +147,7 @@ TEST_F(SyslogPriority, PriOfOneHundredNinetyTwoOrMoreIsRefusedAndChangesNothing)
 
 TEST_F(SyslogPriority, WritingTheCurrentValueChangesNothing)
 {
-    TCountingMessage message;
+    CountingMessage message;
     message.SetFacility(sfUserLevel);
     message.SetSeverity(slNotice);
     EXPECT_EQ(message.recomputations, 0);
