@@ -1,8 +1,6 @@
 # Stream transport: 200,000 small messages over TCP and TLS to a loopback
 # listener of the benchmark's own, against plain send() of the same frames.
-if(TARGET tidemark_stream)
-  tidemark_add_benchmark(stream_send_bench
-    ${CMAKE_CURRENT_LIST_DIR}/StreamSendBench.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/TestCertificates.cpp)
-  target_link_libraries(stream_send_bench PRIVATE tidemark_stream)
-endif()
+tidemark_add_benchmark(stream_send_bench
+  ${CMAKE_CURRENT_LIST_DIR}/StreamSendBench.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/TestCertificates.cpp)
+target_link_libraries(stream_send_bench PRIVATE tidemark_stream)

@@ -32,7 +32,7 @@ TIdIPVersion ChooseIPVersion(const std::string &host, IPVersionChoice choice, co
         return Id_IPv4;
     if (choice == IPVersionChoice::IPv6)
         return Id_IPv6;
-    if (host.find(':') != std::string::npos)
+    if (IPVersionOfHostText(host) == Id_IPv6)
         return Id_IPv6;
     // The texts the IPv4 lookup answers without a resolver.
     if (host.empty() || (host.size() == 9 && strncasecmp(host.data(), "LOCALHOST", 9) == 0) || IsIPv4Text(host))

@@ -78,7 +78,7 @@ StreamAddress LocalStreamAddress(const std::string &address, int32_t port, TIdIP
 
 std::string EndpointText(const std::string &host, int32_t port)
 {
-    const bool bracket = host.find(':') != std::string::npos;
+    const bool bracket = IPVersionOfHostText(host) == Id_IPv6;
     return (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "net/Deadline.h"
+#include "net/IdAddressText.h"
 #include "net/StreamAddress.h"
 #include "net/StreamErrors.h"
 #include "net/TcpStream.h"
@@ -57,7 +58,7 @@ StreamListener::~StreamListener()
 
 void StreamListener::Open()
 {
-    const TIdIPVersion ipVersion = settings_.address.find(':') != std::string::npos ? Id_IPv6 : Id_IPv4;
+    const TIdIPVersion ipVersion = IPVersionOfHostText(settings_.address);
     const StreamAddress local = LocalStreamAddress(settings_.address, settings_.port, ipVersion);
     OwnedSocket socket(::socket(local.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.IsOpen())

@@ -135,7 +135,10 @@ void ConfigurePeerCheck(SSL *ssl, const TlsClientSettings &settings, const std::
     }
 
     if (!name.empty()) {
-        if (SSL_set_tlsext_host_name(ssl, name.c_str()) != 1 || SSL_set1_host(ssl, name.c_str()) != 1)
+        // SSL_set_tlsext_host_name spelled out: the macro casts in C style.
+        const long serverNameSet = SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                            const_cast<char *>(name.c_str()));
+        if (serverNameSet != 1 || SSL_set1_host(ssl, name.c_str()) != 1)
             throw TlsError("TLS server name " + name + " cannot be used: " + TakeOpenSslError());
         SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     } else if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), ip.c_str()) != 1) {

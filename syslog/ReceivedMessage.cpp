@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kRfc3164Length = 1024;
 
 // The instant of an RFC 5424 stamp in the receiver's local time.
-TDateTime localDateTimeOf(const Rfc5424Timestamp &stamp)
+TDateTime LocalDateTimeOf(const Rfc5424Timestamp &stamp)
 {
     const Clock::PreciseLocalTime local = Clock::PreciseLocalTimeOf(stamp.UnixMicroseconds());
     try {
@@ -22,14 +22,14 @@ TDateTime localDateTimeOf(const Rfc5424Timestamp &stamp)
     }
 }
 
-void fillFromRfc5424(const Rfc5424Message &decoded, ReceivedMessage &message)
+void FillFromRfc5424(const Rfc5424Message &decoded, ReceivedMessage &message)
 {
     message.format = SyslogFormat::kRfc5424;
     message.pri = decoded.Pri();
     message.facility = decoded.Facility();
     message.severity = decoded.Severity();
     message.rfc5424Timestamp = decoded.Timestamp();
-    message.timestamp = decoded.Timestamp() ? localDateTimeOf(*decoded.Timestamp()) : 0;
+    message.timestamp = decoded.Timestamp() ? LocalDateTimeOf(*decoded.Timestamp()) : 0;
     message.hostname = decoded.Hostname();
     message.appName = decoded.AppName();
     message.procId = decoded.ProcId();
@@ -71,7 +71,7 @@ ReceivedMessage ReceivedMessageDecoder::Decode(std::string_view bytes, const std
     message.sender = senderAddress;
     if (LooksLikeRfc5424(bytes)) {
         try {
-            fillFromRfc5424(Rfc5424Message::Decode(bytes), message);
+            FillFromRfc5424(Rfc5424Message::Decode(bytes), message);
             message.raw.assign(bytes.data(), bytes.size());
             return message;
         } catch (const EInvalidRfc5424Message &error) {

@@ -12,7 +12,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kDecodeContext = "RFC 5424 message";
 
 // Stores a header field after checking it; nil ("" or "-") is stored as "".
-void setHeaderField(std::string &field, std::string_view name, std::string_view value, size_t maxLength)
+void SetHeaderField(std::string &field, std::string_view name, std::string_view value, size_t maxLength)
 {
     if (const std::string problem = Rfc5424Text::HeaderFieldProblem(name, value, maxLength); !problem.empty())
         throw EInvalidRfc5424Message(problem);
@@ -21,7 +21,7 @@ void setHeaderField(std::string &field, std::string_view name, std::string_view 
     field.assign(value.data(), value.size());
 }
 
-void appendField(std::string &out, const std::string &field)
+void AppendField(std::string &out, const std::string &field)
 {
     out.push_back(' ');
     if (field.empty())
@@ -30,7 +30,7 @@ void appendField(std::string &out, const std::string &field)
         out.append(field);
 }
 
-void appendPri(std::string &out, unsigned pri)
+void AppendPri(std::string &out, unsigned pri)
 {
     out.push_back('<');
     if (pri >= 100)
@@ -43,7 +43,7 @@ void appendPri(std::string &out, unsigned pri)
 
 // Reads one SP-terminated header field of at most maxLength printable
 // characters; "-" gives "".
-std::string readHeaderField(Cursor &cursor, std::string_view name, size_t maxLength)
+std::string ReadHeaderField(Cursor &cursor, std::string_view name, size_t maxLength)
 {
     const size_t start = cursor.Position();
     if (cursor.AtEnd())
@@ -61,7 +61,7 @@ std::string readHeaderField(Cursor &cursor, std::string_view name, size_t maxLen
     return token == Rfc5424Text::kNil ? std::string() : std::string(token);
 }
 
-int readPri(Cursor &cursor)
+int ReadPri(Cursor &cursor)
 {
     cursor.Expect('<', "'<' to start PRI");
     const size_t start = cursor.Position();
@@ -124,22 +124,22 @@ void Rfc5424Message::StampNow()
 
 void Rfc5424Message::SetHostname(std::string_view hostname)
 {
-    setHeaderField(hostname_, "HOSTNAME", hostname, kMaxHostnameLength);
+    SetHeaderField(hostname_, "HOSTNAME", hostname, kMaxHostnameLength);
 }
 
 void Rfc5424Message::SetAppName(std::string_view appName)
 {
-    setHeaderField(appName_, "APP-NAME", appName, kMaxAppNameLength);
+    SetHeaderField(appName_, "APP-NAME", appName, kMaxAppNameLength);
 }
 
 void Rfc5424Message::SetProcId(std::string_view procId)
 {
-    setHeaderField(procId_, "PROCID", procId, kMaxProcIdLength);
+    SetHeaderField(procId_, "PROCID", procId, kMaxProcIdLength);
 }
 
 void Rfc5424Message::SetMsgId(std::string_view msgId)
 {
-    setHeaderField(msgId_, "MSGID", msgId, kMaxMsgIdLength);
+    SetHeaderField(msgId_, "MSGID", msgId, kMaxMsgIdLength);
 }
 
 size_t Rfc5424Message::EncodedLength() const noexcept
@@ -168,17 +168,17 @@ void Rfc5424Message::EncodeTo(std::string &out) const
     }
     out.clear();
     out.reserve(length);
-    appendPri(out, pri_);
+    AppendPri(out, pri_);
     out.push_back('1');
     out.push_back(' ');
     if (timestamp_)
         timestamp_->AppendTo(out);
     else
         out.append(Rfc5424Text::kNil);
-    appendField(out, hostname_);
-    appendField(out, appName_);
-    appendField(out, procId_);
-    appendField(out, msgId_);
+    AppendField(out, hostname_);
+    AppendField(out, appName_);
+    AppendField(out, procId_);
+    AppendField(out, msgId_);
     out.push_back(' ');
     out.append(sd_.Text());
     if (bom_ || !msg_.empty()) {
@@ -203,7 +203,7 @@ Rfc5424Message Rfc5424Message::Decode(std::string_view text)
         throw EInvalidRfc5424Message(std::string(kDecodeContext) + ": " + std::to_string(text.size()) +
                                      " bytes is longer than the 65536 allowed");
     Rfc5424Message message{NilTag{}};
-    message.pri_ = static_cast<TIdSyslogPRI>(readPri(cursor));
+    message.pri_ = static_cast<TIdSyslogPRI>(ReadPri(cursor));
     cursor.Expect('1', "VERSION 1");
     cursor.Expect(' ', "' ' after VERSION");
 
@@ -217,10 +217,10 @@ Rfc5424Message Rfc5424Message::Decode(std::string_view text)
         message.timestamp_ = Rfc5424Timestamp::Parse(stamp, "RFC 5424 message: TIMESTAMP", stampStart);
     cursor.Expect(' ', "' ' after TIMESTAMP");
 
-    message.hostname_ = readHeaderField(cursor, "HOSTNAME", kMaxHostnameLength);
-    message.appName_ = readHeaderField(cursor, "APP-NAME", kMaxAppNameLength);
-    message.procId_ = readHeaderField(cursor, "PROCID", kMaxProcIdLength);
-    message.msgId_ = readHeaderField(cursor, "MSGID", kMaxMsgIdLength);
+    message.hostname_ = ReadHeaderField(cursor, "HOSTNAME", kMaxHostnameLength);
+    message.appName_ = ReadHeaderField(cursor, "APP-NAME", kMaxAppNameLength);
+    message.procId_ = ReadHeaderField(cursor, "PROCID", kMaxProcIdLength);
+    message.msgId_ = ReadHeaderField(cursor, "MSGID", kMaxMsgIdLength);
 
     size_t position = cursor.Position();
     message.sd_ = StructuredData::ReadReceived(text, position);

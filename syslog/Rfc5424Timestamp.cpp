@@ -13,7 +13,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 // Days from 1970-01-01 to a proleptic Gregorian date, for any year 0 to 9999
 // (the date-time count of the rest of the system starts at year 1).
-int64_t daysSince1970(int64_t y, int m, int d) noexcept
+int64_t DaysSince1970(int64_t y, int m, int d) noexcept
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -24,7 +24,7 @@ int64_t daysSince1970(int64_t y, int m, int d) noexcept
 }
 
 // The date of a day counted from 1970-01-01.
-void civilFromDays(int64_t z, int &year, int &month, int &day) noexcept
+void CivilFromDays(int64_t z, int &year, int &month, int &day) noexcept
 {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -37,14 +37,14 @@ void civilFromDays(int64_t z, int &year, int &month, int &day) noexcept
     year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-int64_t floorDiv(int64_t value, int64_t divisor) noexcept
+int64_t FloorDiv(int64_t value, int64_t divisor) noexcept
 {
     const int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
 // Appends value as exactly `width` decimal digits (value fits them).
-void appendDigits(std::string &out, int value, int width)
+void AppendDigits(std::string &out, int value, int width)
 {
     char digits[8];
     for (int i = width - 1; i >= 0; --i) {
@@ -55,7 +55,7 @@ void appendDigits(std::string &out, int value, int width)
 }
 
 // Reads exactly `count` digits at the cursor as a number in [lowest, highest].
-int readNumber(Rfc5424Text::Cursor &cursor, int count, int lowest, int highest, std::string_view what)
+int ReadNumber(Rfc5424Text::Cursor &cursor, int count, int lowest, int highest, std::string_view what)
 {
     const size_t start = cursor.Position();
     int value = 0;
@@ -104,10 +104,10 @@ Rfc5424Timestamp Rfc5424Timestamp::FromPreciseLocalTime(const Clock::PreciseLoca
 void Rfc5424Timestamp::ShiftToUtc(int offsetSeconds)
 {
     utcOffsetMinutes = 0;
-    const int64_t utcSeconds = floorDiv(UnixMicroseconds(), 1'000'000) - offsetSeconds;
-    const int64_t days = floorDiv(utcSeconds, kSecondsPerDay);
+    const int64_t utcSeconds = FloorDiv(UnixMicroseconds(), 1'000'000) - offsetSeconds;
+    const int64_t days = FloorDiv(utcSeconds, kSecondsPerDay);
     const int64_t secondOfDay = utcSeconds - days * kSecondsPerDay;
-    civilFromDays(days, year, month, day);
+    CivilFromDays(days, year, month, day);
     hour = static_cast<int>(secondOfDay / 3600);
     minute = static_cast<int>(secondOfDay / 60 % 60);
     second = static_cast<int>(secondOfDay % 60);
@@ -117,20 +117,20 @@ Rfc5424Timestamp Rfc5424Timestamp::Parse(std::string_view text, std::string_view
 {
     Rfc5424Text::Cursor cursor(text, context, baseOffset);
     Rfc5424Timestamp stamp;
-    stamp.year = readNumber(cursor, 4, 0, 9999, "year");
+    stamp.year = ReadNumber(cursor, 4, 0, 9999, "year");
     cursor.Expect('-', "'-' after the year");
-    stamp.month = readNumber(cursor, 2, 1, 12, "month");
+    stamp.month = ReadNumber(cursor, 2, 1, 12, "month");
     cursor.Expect('-', "'-' after the month");
     const size_t dayStart = cursor.Position();
-    stamp.day = readNumber(cursor, 2, 1, 31, "day");
+    stamp.day = ReadNumber(cursor, 2, 1, 31, "day");
     if (stamp.day > DaysInMonth(stamp.year, stamp.month))
         cursor.Fail("day " + std::to_string(stamp.day) + " does not exist in that month", dayStart);
     cursor.Expect('T', "'T' between date and time");
-    stamp.hour = readNumber(cursor, 2, 0, 23, "hour");
+    stamp.hour = ReadNumber(cursor, 2, 0, 23, "hour");
     cursor.Expect(':', "':' after the hour");
-    stamp.minute = readNumber(cursor, 2, 0, 59, "minute");
+    stamp.minute = ReadNumber(cursor, 2, 0, 59, "minute");
     cursor.Expect(':', "':' after the minute");
-    stamp.second = readNumber(cursor, 2, 0, 59, "second");
+    stamp.second = ReadNumber(cursor, 2, 0, 59, "second");
     stamp.fractionDigits = 0;
     if (!cursor.AtEnd() && cursor.Peek() == '.') {
         cursor.Advance();
@@ -152,9 +152,9 @@ Rfc5424Timestamp Rfc5424Timestamp::Parse(std::string_view text, std::string_view
         cursor.Advance();
     } else if (sign == '+' || sign == '-') {
         cursor.Advance();
-        const int hours = readNumber(cursor, 2, 0, 23, "offset hour");
+        const int hours = ReadNumber(cursor, 2, 0, 23, "offset hour");
         cursor.Expect(':', "':' in the UTC offset");
-        const int minutes = readNumber(cursor, 2, 0, 59, "offset minute");
+        const int minutes = ReadNumber(cursor, 2, 0, 59, "offset minute");
         stamp.utcOffsetMinutes = (sign == '-' ? -1 : 1) * (hours * 60 + minutes);
     } else {
         cursor.Fail("expected 'Z' or a UTC offset (+hh:mm)");
@@ -184,20 +184,20 @@ std::string Rfc5424Timestamp::Problem() const
 
 void Rfc5424Timestamp::AppendTo(std::string &out) const
 {
-    appendDigits(out, year, 4);
+    AppendDigits(out, year, 4);
     out.push_back('-');
-    appendDigits(out, month, 2);
+    AppendDigits(out, month, 2);
     out.push_back('-');
-    appendDigits(out, day, 2);
+    AppendDigits(out, day, 2);
     out.push_back('T');
-    appendDigits(out, hour, 2);
+    AppendDigits(out, hour, 2);
     out.push_back(':');
-    appendDigits(out, minute, 2);
+    AppendDigits(out, minute, 2);
     out.push_back(':');
-    appendDigits(out, second, 2);
+    AppendDigits(out, second, 2);
     if (fractionDigits > 0) {
         out.push_back('.');
-        appendDigits(out, microsecond / kPowersOfTen[static_cast<size_t>(kMaxFractionDigits - fractionDigits)],
+        AppendDigits(out, microsecond / kPowersOfTen[static_cast<size_t>(kMaxFractionDigits - fractionDigits)],
                      fractionDigits);
     }
     if (utcOffsetMinutes == 0) {
@@ -206,9 +206,9 @@ void Rfc5424Timestamp::AppendTo(std::string &out) const
     }
     const int magnitude = utcOffsetMinutes < 0 ? -utcOffsetMinutes : utcOffsetMinutes;
     out.push_back(utcOffsetMinutes < 0 ? '-' : '+');
-    appendDigits(out, magnitude / 60, 2);
+    AppendDigits(out, magnitude / 60, 2);
     out.push_back(':');
-    appendDigits(out, magnitude % 60, 2);
+    AppendDigits(out, magnitude % 60, 2);
 }
 
 std::string Rfc5424Timestamp::Text() const
@@ -228,7 +228,7 @@ size_t Rfc5424Timestamp::TextLength() const noexcept
 
 int64_t Rfc5424Timestamp::UnixMicroseconds() const noexcept
 {
-    const int64_t days = daysSince1970(year, month, day);
+    const int64_t days = DaysSince1970(year, month, day);
     const int64_t seconds = days * kSecondsPerDay + (int64_t{hour} * 60 + minute) * 60 + second - int64_t{utcOffsetMinutes} * 60;
     return seconds * 1'000'000 + microsecond;
 }

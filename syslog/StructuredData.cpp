@@ -12,7 +12,7 @@ constexpr size_t kMaxSdNameLength = 32;
 constexpr std::string_view kContext = "structured data";
 
 // A byte as an error shows it: 'x' when visible, 0xNN otherwise.
-std::string shown(char c)
+std::string Shown(char c)
 {
     if (Rfc5424Text::IsPrintUsAscii(c))
         return std::string("'") + c + "'";
@@ -23,7 +23,7 @@ std::string shown(char c)
 
 // Why an SD-ID with an at-sign is not name@digits, or empty when it is (or
 // has no at-sign).
-std::string enterpriseIdProblem(std::string_view id)
+std::string EnterpriseIdProblem(std::string_view id)
 {
     const size_t at = id.find('@');
     if (at == std::string_view::npos)
@@ -35,7 +35,7 @@ std::string enterpriseIdProblem(std::string_view id)
 }
 
 // Why a name is no valid SD-ID or PARAM-NAME, or empty when it is.
-std::string nameProblem(std::string_view kind, std::string_view name)
+std::string NameProblem(std::string_view kind, std::string_view name)
 {
     if (name.empty())
         return std::string(kind) + " is empty";
@@ -43,13 +43,13 @@ std::string nameProblem(std::string_view kind, std::string_view name)
         return std::string(kind) + " is longer than 32 characters";
     for (size_t i = 0; i < name.size(); ++i) {
         if (!Rfc5424Text::IsSdNameChar(name[i]))
-            return std::string(kind) + " has the character " + shown(name[i]) + ", which is not allowed, at offset " +
+            return std::string(kind) + " has the character " + Shown(name[i]) + ", which is not allowed, at offset " +
                    std::to_string(i);
     }
     return {};
 }
 
-void appendElement(std::string &out, const SdElement &element)
+void AppendElement(std::string &out, const SdElement &element)
 {
     out.push_back('[');
     out.append(element.id);
@@ -93,7 +93,7 @@ private:
         SdElement element;
         const size_t idStart = cursor_.Position();
         element.id = ReadName("SD-ID");
-        if (const std::string problem = enterpriseIdProblem(element.id); !problem.empty())
+        if (const std::string problem = EnterpriseIdProblem(element.id); !problem.empty())
             cursor_.Fail(problem, idStart);
         for (;;) {
             if (cursor_.AtEnd())
@@ -102,7 +102,7 @@ private:
             if (c == ']')
                 break;
             if (c != ' ')
-                cursor_.Fail("expected ' ' or ']' but found " + shown(c));
+                cursor_.Fail("expected ' ' or ']' but found " + Shown(c));
             cursor_.Advance();
             element.params.push_back(ReadParam());
         }
@@ -123,7 +123,7 @@ private:
         if (length == 0) {
             if (cursor_.AtEnd())
                 cursor_.Fail(std::string(kind) + " is missing");
-            cursor_.Fail(std::string(kind) + " is empty or starts with " + shown(cursor_.Peek()));
+            cursor_.Fail(std::string(kind) + " is empty or starts with " + Shown(cursor_.Peek()));
         }
         if (length > kMaxSdNameLength)
             cursor_.Fail(std::string(kind) + " is longer than 32 characters", start);
@@ -137,7 +137,7 @@ private:
         if (cursor_.AtEnd())
             cursor_.Fail("missing '=' after PARAM-NAME");
         if (cursor_.Peek() != '=')
-            cursor_.Fail("expected '=' after PARAM-NAME but found " + shown(cursor_.Peek()));
+            cursor_.Fail("expected '=' after PARAM-NAME but found " + Shown(cursor_.Peek()));
         cursor_.Advance();
         cursor_.Expect('"', "'\"' to open PARAM-VALUE");
         param.value = ReadValue();
@@ -166,7 +166,7 @@ private:
                     continue;
                 }
                 if (strict_)
-                    cursor_.Fail("backslash before " + shown(escaped) + "; only '\"', '\\' and ']' may be escaped",
+                    cursor_.Fail("backslash before " + Shown(escaped) + "; only '\"', '\\' and ']' may be escaped",
                                  cursor_.Position() - 1);
                 value.push_back('\\'); // kept as an ordinary character, as is the one after it
                 continue;
@@ -188,13 +188,13 @@ private:
     bool strict_;
 };
 
-std::string canonicalText(const std::vector<SdElement> &elements)
+std::string CanonicalText(const std::vector<SdElement> &elements)
 {
     if (elements.empty())
         return std::string(Rfc5424Text::kNil);
     std::string text;
     for (const SdElement &element : elements)
-        appendElement(text, element);
+        AppendElement(text, element);
     return text;
 }
 
@@ -208,7 +208,7 @@ StructuredData StructuredData::Parse(std::string_view text)
     if (!cursor.AtEnd()) {
         if (cursor.Peek() == ' ')
             cursor.Fail("unexpected ' ' (elements follow one another without spaces)");
-        cursor.Fail("unexpected " + shown(cursor.Peek()) + " after the " +
+        cursor.Fail("unexpected " + Shown(cursor.Peek()) + " after the " +
                     (data.elements_.empty() ? std::string("'-'") : std::string("last ']'")));
     }
     data.text_ = std::string(text);
@@ -221,7 +221,7 @@ StructuredData StructuredData::ReadReceived(std::string_view message, size_t &po
     cursor.Advance(position);
     StructuredData data;
     data.elements_ = SdReader(cursor, false).Read();
-    data.text_ = canonicalText(data.elements_);
+    data.text_ = CanonicalText(data.elements_);
     position = cursor.Position();
     return data;
 }
@@ -229,21 +229,21 @@ StructuredData StructuredData::ReadReceived(std::string_view message, size_t &po
 void StructuredData::Add(SdElement element)
 {
     const auto fail = [](const std::string &problem) { throw EInvalidRfc5424Message("structured data: " + problem); };
-    if (std::string problem = nameProblem("SD-ID", element.id); !problem.empty())
+    if (std::string problem = NameProblem("SD-ID", element.id); !problem.empty())
         fail(problem);
-    if (std::string problem = enterpriseIdProblem(element.id); !problem.empty())
+    if (std::string problem = EnterpriseIdProblem(element.id); !problem.empty())
         fail(problem);
     if (Find(element.id))
         fail("SD-ID \"" + element.id + "\" appears more than once");
     for (const SdParam &param : element.params) {
-        if (std::string problem = nameProblem("PARAM-NAME", param.name); !problem.empty())
+        if (std::string problem = NameProblem("PARAM-NAME", param.name); !problem.empty())
             fail(problem + " (in element \"" + element.id + "\")");
         if (const size_t bad = Rfc5424Text::FirstInvalidUtf8(param.value); bad != std::string_view::npos)
             fail("value of PARAM-NAME \"" + param.name + "\" is not valid UTF-8 at offset " + std::to_string(bad));
     }
     if (elements_.empty())
         text_.clear();
-    appendElement(text_, element);
+    AppendElement(text_, element);
     elements_.push_back(std::move(element));
 }
 

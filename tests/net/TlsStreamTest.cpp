@@ -263,11 +263,14 @@ std::string ServerNameSent(const std::string &host, const std::string &serverNam
     const TlsContext serverContext(TlsServerSettings{Certificates().Certificate("server"), Certificates().Key("server"), {}});
     static std::string seen;
     seen = "(no handshake)";
-    SSL_CTX_set_tlsext_servername_callback(serverContext.Get(), +[](SSL *ssl, int *, void *) {
+    int (*const recordServerName)(SSL *, int *, void *) = [](SSL *ssl, int *, void *) {
         const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
         seen = name ? name : "";
         return SSL_TLSEXT_ERR_OK;
-    });
+    };
+    // SSL_CTX_set_tlsext_servername_callback spelled out: the macro casts in C style.
+    SSL_CTX_callback_ctrl(serverContext.Get(), SSL_CTRL_SET_TLSEXT_SERVERNAME_CB,
+                          reinterpret_cast<void (*)()>(recordServerName));
     std::thread serverThread([&] {
         const int accepted = server.Accept();
         auto side = TlsStream::Accept(std::make_unique<TcpStream>(OwnedSocket(accepted), "client"), serverContext);
