@@ -41,7 +41,9 @@ std::string EncodeFreshRfc3164()
     return message->EncodeText();
 }
 
-std::string EncodeFreshRfc5424()
+// The RFC 5424 message every benchmark sends: the same text, facility,
+// severity and process as the RFC 3164 one.
+Rfc5424Message TypicalRfc5424()
 {
     Rfc5424Message message;
     message.SetFacility(sfLocalUseFour);
@@ -49,7 +51,12 @@ std::string EncodeFreshRfc5424()
     message.SetAppName("app");
     message.SetProcId("4242");
     message.SetMsg(kText);
-    return message.EncodeText();
+    return message;
+}
+
+std::string EncodeFreshRfc5424()
+{
+    return TypicalRfc5424().EncodeText();
 }
 
 void BM_Rfc3164_BuildAndEncode(benchmark::State &state)
@@ -87,12 +94,7 @@ BENCHMARK(BM_Rfc3164_Encode);
 void BM_Rfc5424_Encode(benchmark::State &state)
 {
     SharedStackScope stack;
-    Rfc5424Message message;
-    message.SetFacility(sfLocalUseFour);
-    message.SetSeverity(slWarning);
-    message.SetAppName("app");
-    message.SetProcId("4242");
-    message.SetMsg(kText);
+    Rfc5424Message message = TypicalRfc5424();
     for (auto _ : state) {
         message.StampNow();
         benchmark::DoNotOptimize(message.EncodeText());
@@ -105,15 +107,10 @@ BENCHMARK(BM_Rfc5424_Encode);
 void BM_Rfc5424_EncodeWithSdAndBom(benchmark::State &state)
 {
     SharedStackScope stack;
-    Rfc5424Message message;
-    message.SetFacility(sfLocalUseFour);
-    message.SetSeverity(slWarning);
-    message.SetAppName("app");
-    message.SetProcId("4242");
+    Rfc5424Message message = TypicalRfc5424();
     message.SetMsgId("LOGIN");
     message.SetSd(StructuredData::Parse("[origin@32473 ip=\"192.0.2.1\"]"));
     message.SetBom(true);
-    message.SetMsg(kText);
     std::string out;
     for (auto _ : state) {
         message.StampNow();

@@ -27,6 +27,24 @@ SocketState &StateOf(BIO *bio)
     return *static_cast<SocketState *>(BIO_get_data(bio));
 }
 
+// What a failed send or recv means for the BIO: true to try again at once
+// (a signal interrupted it); otherwise the BIO is marked to retry once the
+// socket is ready (it would block), or the error is kept for the caller.
+bool TakeSocketFailure(BIO *bio, SocketState &state, bool writing)
+{
+    if (errno == EINTR)
+        return true;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (writing)
+            BIO_set_retry_write(bio);
+        else
+            BIO_set_retry_read(bio);
+    } else {
+        state.lastErrno = errno;
+    }
+    return false;
+}
+
 int SocketBioWrite(BIO *bio, const char *data, size_t size, size_t *written)
 {
     SocketState &state = StateOf(bio);
@@ -37,13 +55,8 @@ int SocketBioWrite(BIO *bio, const char *data, size_t size, size_t *written)
             *written = static_cast<size_t>(sent);
             return 1;
         }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            BIO_set_retry_write(bio);
-        else
-            state.lastErrno = errno;
-        return 0;
+        if (!TakeSocketFailure(bio, state, true))
+            return 0;
     }
 }
 
@@ -61,13 +74,8 @@ int SocketBioRead(BIO *bio, char *buffer, size_t size, size_t *read)
             state.endOfStream = true;
             return 0;
         }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            BIO_set_retry_read(bio);
-        else
-            state.lastErrno = errno;
-        return 0;
+        if (!TakeSocketFailure(bio, state, false))
+            return 0;
     }
 }
 
