@@ -278,18 +278,23 @@ ByteStream::ReadResult TlsStream::Read(char *buffer, size_t capacity, const Dead
     }
 }
 
+int TlsStream::DrainOnce()
+{
+    char scratch[kDrainChunk];
+    ERR_clear_error();
+    size_t received = 0;
+    const int result = SSL_read_ex(ssl_.get(), scratch, sizeof scratch, &received);
+    return result == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_.get(), result);
+}
+
 bool TlsStream::PeerClosed()
 {
     if (failed_)
         return true;
-    char scratch[kDrainChunk];
     for (int i = 0; i < kDrainReads; ++i) {
-        ERR_clear_error();
-        size_t received = 0;
-        const int result = SSL_read_ex(ssl_.get(), scratch, sizeof scratch, &received);
-        if (result == 1)
+        const int error = DrainOnce();
+        if (error == SSL_ERROR_NONE)
             continue;
-        const int error = SSL_get_error(ssl_.get(), result);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
             return false;
         if (error == SSL_ERROR_ZERO_RETURN)
@@ -318,14 +323,10 @@ std::string TlsStream::Close(const Deadline &deadline) noexcept
             tcp_->ShutdownSending();
             // Read until the peer's close_notify or end: an alert arriving now
             // says the peer refused what was sent.
-            char scratch[kDrainChunk];
             while (!deadline.Expired()) {
-                ERR_clear_error();
-                size_t received = 0;
-                const int result = SSL_read_ex(ssl_.get(), scratch, sizeof scratch, &received);
-                if (result == 1)
+                const int error = DrainOnce();
+                if (error == SSL_ERROR_NONE)
                     continue;
-                const int error = SSL_get_error(ssl_.get(), result);
                 if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
                     if (!WaitAsAsked(error, deadline))
                         break;

@@ -64,6 +64,9 @@ private:
     std::string FailureReason(int sslError);
     // Waits as the last SSL call asked; false when the deadline passed.
     bool WaitAsAsked(int sslError, const Deadline &deadline);
+    // Reads once and drops what came: SSL_ERROR_NONE when something was
+    // read, otherwise the SSL error code that says why nothing was.
+    int DrainOnce();
 
     std::unique_ptr<TcpStream> tcp_;
     std::unique_ptr<SocketState> state_;
