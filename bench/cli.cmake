@@ -4,4 +4,4 @@ tidemark_add_bench_program(cli-sendto-reference ${CMAKE_CURRENT_LIST_DIR}/CliSen
 
 # The counting receiver of bench/load-compare.sh: datagrams that reach one
 # loopback socket, read or dropped by the kernel.
-tidemark_add_bench_program(cli-load-counter ${CMAKE_CURRENT_LIST_DIR}/load_counter.cpp)
+tidemark_add_bench_program(cli-load-counter ${CMAKE_CURRENT_LIST_DIR}/LoadCounter.cpp)

@@ -22,9 +22,9 @@
 # Memory: the resident size of send and of listen early in and at the end of
 # a run of MEMORY_COUNT messages (default 10,000,000; 0 skips it).
 #
-# Builds nothing: configure the build directory with
-# -DCMAKE_BUILD_TYPE=Release and build tidemark-cli, cli-sendto-reference and
-# cli-load-counter first. loggen is taken from PATH or, when missing, from
+# Builds nothing: build the bench preset first (cmake --preset bench &&
+# cmake --build --preset bench), or name another release build folder that
+# has tidemark-cli, cli-sendto-reference and cli-load-counter. loggen is taken from PATH or, when missing, from
 # Debian's syslog-ng-core package unpacked into the build directory (the
 # package is not installed: installing it would replace the system's syslog
 # daemon); library packages it needs and the system lacks are installed.
@@ -32,7 +32,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build-cli-rel}
+build=${1:-build/bench}
 count=${2:-200000}
 rounds=${3:-5}
 memory_count=${MEMORY_COUNT:-10000000}

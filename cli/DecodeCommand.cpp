@@ -3,12 +3,12 @@
 #include "cli/Commands.h"
 #include "cli/CommandLine.h"
 #include "cli/HexText.h"
-#include "cli/InputLines.h"
+#include "cli/LineReader.h"
 #include "cli/JsonText.h"
 #include "cli/Output.h"
 #include "syslog/IdSysLogMessage.h"
 
-#include <iostream>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -90,8 +90,10 @@ int RunDecode(const std::vector<std::string> &arguments)
     }
 
     int status = ExitStatus::kSuccess;
-    std::string line;
-    while (ReadInputLine(std::cin, line)) {
+    LineReader input(STDIN_FILENO);
+    std::string_view text;
+    while (input.Next(text)) {
+        const std::string line(text);
         if (auto datagram = ToDatagram(line, hex)) {
             decoder.Print(*datagram);
         } else {

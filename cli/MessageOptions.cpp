@@ -1,12 +1,12 @@
 #include "cli/MessageOptions.h"
 
 #include "base/Clock.h"
-#include "cli/InputLines.h"
+#include "cli/LineReader.h"
 #include "cli/IsoTimestamp.h"
 #include "cli/PriorityNames.h"
 
 #include <charconv>
-#include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -123,9 +123,10 @@ void ForEachMessageText(const std::vector<std::string> &arguments,
         handle(text);
         return;
     }
-    std::string line;
-    while (ReadInputLine(std::cin, line)) {
-        if (!handle(line))
+    LineReader input(STDIN_FILENO);
+    std::string_view line;
+    while (input.Next(line)) {
+        if (!handle(std::string(line)))
             return;
     }
 }

@@ -8,7 +8,8 @@
 
 #include <QCoreApplication>
 
-#include <iostream>
+#include <string>
+#include <vector>
 #include <map>
 
 namespace {
@@ -67,9 +68,6 @@ int Run(const std::vector<std::string> &arguments)
 int main(int argc, char **argv)
 {
     QCoreApplication::setApplicationName("tidemark-cli");
-    // Standard input is read only through std::cin; unsynchronised it reads
-    // long inputs much faster.
-    std::ios::sync_with_stdio(false);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         return Run(arguments);

@@ -1,15 +1,12 @@
-// The parts every command shares: integer options and lines of standard input.
+// The integer options every command reads the same way.
 
 #include "cli/CommandLine.h"
-#include "cli/InputLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -49,16 +46,6 @@ TEST(CommandLine, IntegerOptionsReadLikeTheWindowsFieldsWithinTheirRange)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ReadN(c.text, c.lowest, c.highest), c.result) << "'" << c.text << "'";
-}
-
-TEST(InputLines, LinesComeWithoutTheirBreakOrACrBeforeIt)
-{
-    std::istringstream input("one\r\n\ntwo words\nthree\r\r\nlast without break");
-    std::vector<std::string> lines;
-    std::string line;
-    while (ReadInputLine(input, line))
-        lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "two words", "three\r", "last without break"}));
 }
 
 } // namespace
