@@ -104,6 +104,13 @@ CliResult RunningCli::Finish(std::chrono::milliseconds limit)
     return result_;
 }
 
+std::string ListeningPort(RunningCli &listener)
+{
+    const std::string line = listener.WaitForErrLine("listening on ", std::chrono::seconds(10));
+    const size_t colon = line.rfind(':');
+    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
+}
+
 CliResult RunCli(const std::vector<std::string> &arguments, const std::string &input, std::chrono::milliseconds limit)
 {
     return RunningCli(arguments, input).Finish(limit);

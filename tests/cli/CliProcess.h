@@ -19,6 +19,12 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string> &arguments, const std::string &input = {},
                  std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+class RunningCli;
+
+// The port of a listen run, from its "listening on ADDRESS:PORT" line; empty
+// when none came within ten seconds.
+std::string ListeningPort(RunningCli &listener);
+
 // A child that runs while the test does something else.
 class RunningCli {
 public:

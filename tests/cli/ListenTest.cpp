@@ -1,6 +1,7 @@
 // listen: receives what send sends, and always stops within its bounds.
 
 #include "tests/cli/CliProcess.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,13 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The port from the "listening on 127.0.0.1:PORT" line; empty when none came.
-std::string ListeningPort(RunningCli &listener)
-{
-    const std::string line = listener.WaitForErrLine("listening on ", 10s);
-    const size_t colon = line.rfind(':');
-    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
-}
 
 } // namespace
 
@@ -91,16 +85,11 @@ TEST(CliListen, StopsAtCtrlCWithItsSummary)
 
 TEST(CliListen, APortInUseIsAFailure)
 {
-    const int taken = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr *>(&address), &length), 0);
-
-    const CliResult result = RunCli({"listen", "--port", std::to_string(ntohs(address.sin_port)), "--timeout", "1"});
-    close(taken);
+    CliResult result;
+    {
+        const LoopbackSocket taken;
+        result = RunCli({"listen", "--port", std::to_string(taken.Port()), "--timeout", "1"});
+    }
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.err.find("tidemark-cli: "), std::string::npos) << result.err;
 }

@@ -14,12 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ListeningPort(RunningCli &listener)
-{
-    const std::string line = listener.WaitForErrLine("listening on ", 10s);
-    const size_t colon = line.rfind(':');
-    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
-}
 
 struct Summary {
     uint64_t received = 0, dropped = 0, missing = 0, duplicated = 0, outOfOrder = 0;

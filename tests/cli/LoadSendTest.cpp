@@ -5,6 +5,7 @@
 #include "tests/cli/CliTestSupport.h"
 #include "net/UdpBatchReceiver.h"
 #include "tests/support/LoopbackReceiver.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,11 @@ class FloodReceiver {
 public:
     FloodReceiver()
     {
-        socket_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        EXPECT_EQ(getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length), 0);
-        port_ = ntohs(address.sin_port);
-        UdpBatchReceiver::SetReceiveBuffer(socket_, 16 * 1024 * 1024);
-        receiver_ = std::make_unique<UdpBatchReceiver>(socket_);
+        UdpBatchReceiver::SetReceiveBuffer(socket_.Handle(), 16 * 1024 * 1024);
+        receiver_ = std::make_unique<UdpBatchReceiver>(socket_.Handle());
     }
-    ~FloodReceiver() { close(socket_); }
 
-    std::string Port() const { return std::to_string(port_); }
+    std::string Port() const { return std::to_string(socket_.Port()); }
 
     std::vector<Arrival> ReceiveAll()
     {
@@ -60,8 +52,7 @@ public:
     }
 
 private:
-    int socket_ = -1;
-    int port_ = 0;
+    LoopbackSocket socket_;
     std::unique_ptr<UdpBatchReceiver> receiver_;
 };
 

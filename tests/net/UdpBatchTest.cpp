@@ -7,6 +7,7 @@
 #include "net/UdpBatchReceiver.h"
 #include "net/UdpBatchSender.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,11 @@ class LoopbackSink {
 public:
     explicit LoopbackSink(int receiveBuffer = 8 * 1024 * 1024)
     {
-        socket_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        EXPECT_EQ(getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length), 0);
-        destination_.length = sizeof address;
-        std::memcpy(&destination_.address, &address, sizeof address);
-        UdpBatchReceiver::SetReceiveBuffer(socket_, receiveBuffer);
-        receiver_ = std::make_unique<UdpBatchReceiver>(socket_);
+        destination_.length = sizeof socket_.Address();
+        std::memcpy(&destination_.address, &socket_.Address(), sizeof socket_.Address());
+        UdpBatchReceiver::SetReceiveBuffer(socket_.Handle(), receiveBuffer);
+        receiver_ = std::make_unique<UdpBatchReceiver>(socket_.Handle());
     }
-    ~LoopbackSink() { close(socket_); }
 
     const UdpDestination &Destination() const { return destination_; }
     UdpBatchReceiver &Receiver() { return *receiver_; }
@@ -54,7 +47,7 @@ public:
     }
 
 private:
-    int socket_ = -1;
+    LoopbackSocket socket_;
     UdpDestination destination_;
     std::unique_ptr<UdpBatchReceiver> receiver_;
 };

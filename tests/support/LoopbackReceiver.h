@@ -2,6 +2,8 @@
 // A UDP socket of the test's own on 127.0.0.1, bound to a port the system
 // chooses, that receives datagrams with a bounded wait.
 
+#include "tests/support/LoopbackSocket.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,11 +11,8 @@
 class LoopbackReceiver {
 public:
     LoopbackReceiver();
-    ~LoopbackReceiver();
-    LoopbackReceiver(const LoopbackReceiver &) = delete;
-    LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
 
-    int32_t Port() const { return port_; }
+    int32_t Port() const { return socket_.Port(); }
 
     struct Datagram {
         std::string bytes;
@@ -28,6 +27,5 @@ public:
     std::optional<std::string> ReceiveBytes(int timeoutMs = 2000);
 
 private:
-    int socket_ = -1;
-    int32_t port_ = 0;
+    LoopbackSocket socket_;
 };
