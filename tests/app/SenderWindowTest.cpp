@@ -229,10 +229,12 @@ TEST_F(SenderWindow, EveryLabelShowsItsWholeText)
         // Nor does a neighbour cover it: the label's area overlaps no other
         // control of its group.
         const QRect area = label->geometry();
-        for (QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (sibling != label && sibling->isVisibleTo(window.get()))
+        for (QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (sibling != label && sibling->isVisibleTo(window.get())) {
                 EXPECT_FALSE(area.intersects(sibling->geometry()))
                     << label->text().toStdString() << " under " << sibling->objectName().toStdString();
+            }
+        }
     }
     EXPECT_GE(checked, 7); // IP, Port, Facility, Severity, Message, Interval, ms
 }

@@ -32,7 +32,7 @@ private:
 [[maybe_unused]] testing::Environment *const environment =
     testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
 
-TDateTime thisYear(int month, int day, int hour, int minute, int second)
+TDateTime ThisYear(int month, int day, int hour, int minute, int second)
 {
     return At(YearOf(Clock::Now()), month, day, hour, minute, second);
 }
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(SysLogCollector, CollectorReadsWhatWasSent)
 {
-    Clock::ScopedFixedNow now(thisYear(12, 6, 10, 58, 48));
+    Clock::ScopedFixedNow now(ThisYear(12, 6, 10, 58, 48));
     const std::string longText(2000, 'y');
     client.SendLogText("abc", sfSysLogInternal, slDebug);
     client.SendLogText("app[42]: first line\r\nsecond line", sfLocalUseThree, slError);
@@ -119,7 +119,7 @@ TEST_F(SysLogCollector, CollectorReadsWhatWasSent)
 
 TEST_F(SysLogCollector, DayBelowTenAndEveryFacility)
 {
-    Clock::ScopedFixedNow now(thisYear(1, 5, 9, 5, 3));
+    Clock::ScopedFixedNow now(ThisYear(1, 5, 9, 5, 3));
     for (int facility = 0; facility < 24; ++facility)
         client.SendLogText("facility " + std::to_string(facility), static_cast<TIdSyslogFacility>(facility),
                            static_cast<TIdSyslogSeverity>(facility % 8));
