@@ -3,12 +3,17 @@
 #include "app/Animate.h"
 #include "app/Centring.h"
 #include "app/HelpPages.h"
+#include "app/OptionSender.h"
+#include "app/PreviewPanel.h"
 #include "app/QuitRequest.h"
+#include "app/ReceivedPanel.h"
+#include "app/SendOptionsDialog.h"
 #include "app/Resources.h"
 #include "app/SentListTexts.h"
 #include "app/SentListSort.h"
 #include "app/Timer.h"
 #include "app/UrlOpener.h"
+#include "app/WireMessage.h"
 #include "app/about.h"
 #include "base/Clock.h"
 #include "base/ComponentStore.h"
@@ -18,7 +23,9 @@
 #include "syslog/IdSysLogMessage.h"
 #include "syslog/SyslogNames.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 
@@ -29,10 +36,19 @@ const QColor kStripeColour(183, 183, 255);
 constexpr int kWindowFontPixels = 11;
 constexpr int kMenuFontPixels = 12;
 constexpr int kSendReceiveTimeout = 5000;
+// Stream sends a person may queue up behind a slow peer before a send is
+// refused; the auto-sender never queues at all.
+constexpr int kMostQueuedSends = 64;
+constexpr int kPreviewClockMs = 1000;
 
 std::string To8Bit(const QString &text)
 {
     return text.toLocal8Bit().toStdString();
+}
+
+QString From8Bit(const std::string &text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 } // namespace
 
@@ -53,6 +69,7 @@ TFormSender::TFormSender(QWidget *parent) : QMainWindow(parent)
     SetUpAnimation();
     LoadStoredComponents();
     connect(Timer, &TTimer::OnTimer, this, &TFormSender::TimerTimer);
+    SetUpOptionsAndPanels();
     FormCreate();
 }
 
@@ -121,6 +138,37 @@ void TFormSender::SetUpSentList()
             &TFormSender::TntListViewSendColumnClick);
 }
 
+void TFormSender::SetUpOptionsAndPanels()
+{
+    sendOptions_ = optionsStore_.Load();
+    optionSender_ = new OptionSender(this);
+    optionSender_->Configure(sendOptions_);
+    connect(optionSender_, &OptionSender::Finished, this, &TFormSender::OptionSendFinished);
+    TntStatusBar->SetPanelText(1, sendOptions_.Summary());
+
+    ActionSendFromKeyboard->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    TntListViewSend->addAction(ActionCopyRow);
+    TntListViewSend->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    previewPanel_ = new PreviewPanel(this);
+    receivedPanel_ = new ReceivedPanel(this);
+    const std::pair<QDockWidget *, QAction *> panels[] = {{previewPanel_, ActionViewPreview},
+                                                          {receivedPanel_, ActionViewReceived}};
+    for (const auto &[panel, action] : panels) {
+        addDockWidget(Qt::BottomDockWidgetArea, panel);
+        panel->hide();
+        // Closed by its own button, the panel unticks its menu item.
+        connect(panel->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+    }
+    previewClock_.setInterval(kPreviewClockMs);
+    connect(&previewClock_, &QTimer::timeout, this, &TFormSender::RefreshPreview);
+    connect(ComboBoxFac, &QComboBox::currentTextChanged, this, &TFormSender::RefreshPreview);
+    connect(ComboBoxSev, &QComboBox::currentTextChanged, this, &TFormSender::RefreshPreview);
+    connect(MemoMsg, &QPlainTextEdit::textChanged, this, &TFormSender::RefreshPreview);
+    connect(TntEditIP, &QLineEdit::textChanged, this, &TFormSender::RefreshPreview);
+    connect(TntEditPort, &QLineEdit::textChanged, this, &TFormSender::RefreshPreview);
+}
+
 void TFormSender::SetUpAnimation()
 {
     Animate->SetFileName(FindClipFile());
@@ -160,13 +208,28 @@ QString TFormSender::MemoText() const
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+TIdSyslogFacility TFormSender::ChosenFacility() const
+{
+    // An unlisted text sends facility 0.
+    return FacilityFromDisplayName(To8Bit(ComboBoxFac->currentText())).value_or(sfKernel);
+}
+
+TIdSyslogSeverity TFormSender::ChosenSeverity() const
+{
+    // An unlisted text sends severity 7.
+    return SeverityFromDisplayName(To8Bit(ComboBoxSev->currentText())).value_or(slDebug);
+}
+
 void TFormSender::SendSysLogMessage()
 {
+    if (!sendOptions_.UsesPlainSend()) {
+        SendWithOptions(SendOrigin::User);
+        return;
+    }
     const QString facilityText = ComboBoxFac->currentText();
     const QString severityText = ComboBoxSev->currentText();
-    // An unlisted text sends facility 0 or severity 7.
-    const auto facility = FacilityFromDisplayName(To8Bit(facilityText)).value_or(sfKernel);
-    const auto severity = SeverityFromDisplayName(To8Bit(severityText)).value_or(slDebug);
+    const auto facility = ChosenFacility();
+    const auto severity = ChosenSeverity();
     try {
         const QString ip = TntEditIP->text();
         const QString message = MemoText();
@@ -179,9 +242,60 @@ void TFormSender::SendSysLogMessage()
         sentMessages_->InsertAtTop({TimeStampCaption(Clock::Now()), {ip, message, facilityText, severityText}});
         TntStatusBar->SetPanelText(0, QStringLiteral("SysLog message sent."));
     } catch (const Exception &error) {
-        TntStatusBar->SetPanelText(0, QStringLiteral("Sending SysLog Error : ") +
-                                          QString::fromLocal8Bit(error.Message().data(), qsizetype(error.Message().size())));
+        ShowSendError(From8Bit(error.Message()));
     }
+}
+
+void TFormSender::ShowSendError(const QString &message)
+{
+    TntStatusBar->SetPanelText(0, QStringLiteral("Sending SysLog Error : ") + message);
+}
+
+void TFormSender::SendWithOptions(SendOrigin origin)
+{
+    // A tick while a stream send is still under way is skipped (and
+    // counted), so a slow peer never piles up a queue of messages.
+    if (origin == SendOrigin::AutoSender && optionSender_->InFlight() > 0) {
+        ++autoSenderTally_.skipped;
+        AutoSenderTallyLabel->setText(autoSenderTally_.Text());
+        return;
+    }
+    if (optionSender_->InFlight() >= kMostQueuedSends) {
+        ShowSendError(QStringLiteral("%1 messages are still waiting to be sent").arg(kMostQueuedSends));
+        return;
+    }
+    try {
+        const QString ip = TntEditIP->text();
+        const QString message = MemoText();
+        const int32_t port = StrToInt(To8Bit(TntEditPort->text()));
+        const WireMessage wire = ComposeWireMessage(sendOptions_, ChosenFacility(), ChosenSeverity(), To8Bit(message));
+        const quint64 id = ++lastSendId_;
+        pendingSends_[id] = {{ip, message, ComboBoxFac->currentText(), ComboBoxSev->currentText()},
+                             origin == SendOrigin::AutoSender ? autoSenderRun_ : 0};
+        optionSender_->Send(id, To8Bit(ip), port, wire.message);
+    } catch (const Exception &error) {
+        ShowSendError(From8Bit(error.Message()));
+        if (origin == SendOrigin::AutoSender)
+            CountAutoSend(false);
+    }
+}
+
+void TFormSender::OptionSendFinished(quint64 id, const QString &error)
+{
+    const auto found = pendingSends_.find(id);
+    if (found == pendingSends_.end())
+        return;
+    const PendingSend pending = std::move(found->second);
+    pendingSends_.erase(found);
+    // Listed only once it went out, with the time it did.
+    if (error.isEmpty()) {
+        sentMessages_->InsertAtTop({TimeStampCaption(Clock::Now()), pending.subItems});
+        TntStatusBar->SetPanelText(0, QStringLiteral("SysLog message sent."));
+    } else {
+        ShowSendError(error);
+    }
+    if (pending.autoSenderRun != 0 && pending.autoSenderRun == autoSenderRun_)
+        CountAutoSend(error.isEmpty());
 }
 
 void TFormSender::TntButtonSendClick()
@@ -189,9 +303,27 @@ void TFormSender::TntButtonSendClick()
     SendSysLogMessage();
 }
 
+void TFormSender::ActionSendFromKeyboardExecute()
+{
+    TntButtonSendClick();
+}
+
 void TFormSender::TimerTimer()
 {
+    if (!sendOptions_.UsesPlainSend()) {
+        SendWithOptions(SendOrigin::AutoSender);
+        return;
+    }
+    // The plain send lists exactly one row when the message went out.
+    const int rowsBefore = sentMessages_->Count();
     SendSysLogMessage();
+    CountAutoSend(sentMessages_->Count() > rowsBefore);
+}
+
+void TFormSender::CountAutoSend(bool delivered)
+{
+    ++(delivered ? autoSenderTally_.sent : autoSenderTally_.failed);
+    AutoSenderTallyLabel->setText(autoSenderTally_.Text());
 }
 
 // ---- sent-message list -----------------------------------------------------
@@ -234,6 +366,16 @@ void TFormSender::TntListViewSendDblClick()
     TntListViewSend->viewport()->setToolTip(hint);
 }
 
+void TFormSender::ActionCopyRowExecute()
+{
+    const int position = TntListViewSend->SelectedPosition();
+    if (position < 0)
+        return;
+    const SentMessageRow &row = sentMessages_->Row(position);
+    const QStringList cells = {row.caption, row.subItems[0], row.subItems[1], row.subItems[2], row.subItems[3]};
+    QGuiApplication::clipboard()->setText(cells.join(u'\t'));
+}
+
 // ---- auto-sender ---------------------------------------------------------------
 
 namespace {
@@ -264,6 +406,9 @@ void TFormSender::ShowAutoSenderState(bool on)
 
 void TFormSender::TntButtonStartClick()
 {
+    ++autoSenderRun_;
+    autoSenderTally_ = {};
+    AutoSenderTallyLabel->setText(autoSenderTally_.Text());
     Timer->SetInterval(TakeInterval());
     Timer->SetEnabled(true);
     ShowAutoSenderState(true);
@@ -317,6 +462,69 @@ void TFormSender::ActionAboutExecute()
     FormAbout->show();
     FormAbout->raise();
     FormAbout->activateWindow();
+}
+
+// ---- options and panels ----------------------------------------------------------
+
+void TFormSender::ApplySendOptions(const SendOptions &options)
+{
+    sendOptions_ = options;
+    optionsStore_.Save(options);
+    optionSender_->Configure(options);
+    TntStatusBar->SetPanelText(1, options.Summary());
+    RefreshPreview();
+}
+
+void TFormSender::ActionOptionsExecute()
+{
+    auto *dialog = new SendOptionsDialog(sendOptions_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { ApplySendOptions(dialog->Options()); });
+    dialog->open();
+}
+
+void TFormSender::ActionViewPreviewExecute(bool shown)
+{
+    ShowPanel(previewPanel_, shown);
+    if (shown)
+        previewClock_.start();
+    else
+        previewClock_.stop();
+    RefreshPreview();
+}
+
+void TFormSender::ActionViewReceivedExecute(bool shown)
+{
+    ShowPanel(receivedPanel_, shown);
+}
+
+void TFormSender::ShowPanel(QDockWidget *panel, bool shown)
+{
+    if (panel->isHidden() != shown)
+        return;
+    // A docked panel gets room of its own where the screen has any, so the
+    // window's bands keep their sizes.
+    if (!panel->isFloating() && !isMaximized() && !isFullScreen()) {
+        const int room = screen() ? screen()->availableGeometry().height() - frameGeometry().height() : 0;
+        const int extra = shown ? std::clamp(panel->sizeHint().height(), 0, std::max(room, 0)) : -panel->height();
+        resize(width(), std::max(height() + extra, minimumSizeHint().height()));
+    }
+    panel->setVisible(shown);
+}
+
+void TFormSender::RefreshPreview()
+{
+    if (!previewPanel_ || previewPanel_->isHidden())
+        return;
+    const QString ip = TntEditIP->text();
+    const QString destination =
+        (ip.contains(u':') ? u'[' + ip + u']' : ip) + u':' + TntEditPort->text();
+    try {
+        previewPanel_->ShowWire(ComposeWireMessage(sendOptions_, ChosenFacility(), ChosenSeverity(), To8Bit(MemoText())),
+                                sendOptions_, destination);
+    } catch (const Exception &error) {
+        previewPanel_->ShowProblem(From8Bit(error.Message()));
+    }
 }
 
 // ---- placement ---------------------------------------------------------------

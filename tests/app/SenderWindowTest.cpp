@@ -103,16 +103,22 @@ TEST_F(SenderWindow, TabWalksTheFieldsInOrder)
 TEST_F(SenderWindow, MenuItemsShowTheirOwnCaptionsPicturesAndShortcuts)
 {
     const QList<QAction *> top = window->ActionMainMenuBar->actions();
-    ASSERT_EQ(top.size(), 2);
+    ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0]->text(), "&SysLog");
-    EXPECT_EQ(top[1]->text(), "&About");
+    EXPECT_EQ(top[1]->text(), "&View");
+    EXPECT_EQ(top[2]->text(), "&About");
 
     QStringList items;
     for (QAction *menu : top)
         for (QAction *item : menu->menu()->actions())
             items << (item->isSeparator() ? QString("-") : item->text());
-    EXPECT_EQ(items, QStringList({"&Close\tCtrl+Q", "&Tidemark Help Page\tF12", "-", "&Orlin Home Page\tF11",
-                                  "&FAQ Page\tF10", "-", "&About...\tF9"}));
+    // "Options..." and the View menu's two panels stand beside the items of old.
+    EXPECT_EQ(items, QStringList({"&Options...", "-", "&Close\tCtrl+Q", "&Preview", "&Received",
+                                  "&Tidemark Help Page\tF12", "-", "&Orlin Home Page\tF11", "&FAQ Page\tF10", "-",
+                                  "&About...\tF9"}));
+    EXPECT_EQ(window->ActionOptions->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(window->ActionViewPreview->isCheckable() && !window->ActionViewPreview->isChecked());
+    EXPECT_TRUE(window->ActionViewReceived->isCheckable() && !window->ActionViewReceived->isChecked());
 
     // The About item shows the emblem, as the home page item does.
     const QImage emblem = window->ImageActionList.Picture(TImageList::imEmblem).toImage();

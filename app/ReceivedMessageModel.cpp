@@ -1,0 +1,96 @@
+#include "app/ReceivedMessageModel.h"
+
+#include "syslog/ReceivedMessage.h"
+#include "syslog/SyslogNames.h"
+
+namespace {
+
+const char *const kCaptions[ReceivedRow::kColumnCount] = {
+    "Received", "Sender", "Facility", "Severity", "Host", "Tag / App", "Text",
+};
+
+QString Text(const std::string &bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString Name(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
+
+ReceivedMessageModel::ReceivedMessageModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int ReceivedMessageModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+int ReceivedMessageModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ReceivedRow::kColumnCount;
+}
+
+QVariant ReceivedMessageModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= Count() || index.column() >= ReceivedRow::kColumnCount)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return Row(index.row()).cells[size_t(index.column())];
+    return {};
+}
+
+QVariant ReceivedMessageModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ReceivedRow::kColumnCount)
+        return {};
+    return QString::fromLatin1(kCaptions[section]);
+}
+
+void ReceivedMessageModel::InsertAtTop(ReceivedRow row)
+{
+    if (Count() >= kMaxRows) {
+        beginRemoveRows({}, Count() - 1, Count() - 1);
+        rows_.pop_back();
+        endRemoveRows();
+    }
+    beginInsertRows({}, 0, 0);
+    rows_.push_front(std::move(row));
+    endInsertRows();
+}
+
+void ReceivedMessageModel::Clear()
+{
+    if (rows_.empty())
+        return;
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+ReceivedRow RowOf(const ReceivedMessage &message, const QString &receivedAt)
+{
+    ReceivedRow row;
+    row.cells[ReceivedRow::kTime] = receivedAt;
+    row.cells[ReceivedRow::kSender] = Text(message.sender);
+    row.cells[ReceivedRow::kFacility] = Name(kFacilityDisplayNames[size_t(message.facility)]);
+    row.cells[ReceivedRow::kSeverity] = Name(kSeverityDisplayNames[size_t(message.severity)]);
+    row.cells[ReceivedRow::kHost] = Text(message.hostname);
+    if (message.format == SyslogFormat::kRfc5424) {
+        row.cells[ReceivedRow::kTag] = Text(message.appName);
+        row.cells[ReceivedRow::kText] = Text(message.msg);
+    } else {
+        QString tag = Text(message.process);
+        if (message.pid)
+            tag += QStringLiteral("[%1]").arg(*message.pid);
+        row.cells[ReceivedRow::kTag] = tag;
+        // The blank after a TAG's colon separates, it is not part of the text.
+        QString content = Text(message.content);
+        if (!tag.isEmpty() && content.startsWith(u' '))
+            content.remove(0, 1);
+        row.cells[ReceivedRow::kText] = content;
+    }
+    return row;
+}

@@ -1,0 +1,125 @@
+#include "app/ReceivedPanel.h"
+
+#include "app/SentListTexts.h"
+#include "base/Clock.h"
+#include "base/Exceptions.h"
+#include "base/IntConvert.h"
+#include "net/IdGlobal.h"
+#include "net/StreamAddress.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+
+namespace {
+
+std::string Local8Bit(const QString &text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+QString Text(const std::string &text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+ReceivedPanel::ReceivedPanel(QWidget *parent)
+    : QDockWidget(parent), listener_(new MessageListener(this)), messages_(new ReceivedMessageModel(this))
+{
+    setupUi(this);
+    setObjectName(QStringLiteral("ReceivedPanel"));
+    ReceivedTable->setModel(messages_);
+    ReceivedTable->verticalHeader()->hide();
+    ReceivedTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView *header = ReceivedTable->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    for (const auto &[column, width] : {std::pair{ReceivedRow::kTime, 130}, {ReceivedRow::kSender, 110},
+                                        {ReceivedRow::kFacility, 90}, {ReceivedRow::kSeverity, 80},
+                                        {ReceivedRow::kHost, 80}, {ReceivedRow::kTag, 80}})
+        header->resizeSection(column, width);
+
+    connect(ListenButton, &QPushButton::clicked, this, &ReceivedPanel::ListenButtonClick);
+    connect(ClearReceivedButton, &QPushButton::clicked, messages_, &ReceivedMessageModel::Clear);
+    connect(ListenTransport, &QComboBox::currentIndexChanged, this, &ReceivedPanel::ShowTransportFields);
+    connect(ListenCertFileBrowse, &QToolButton::clicked, this,
+            [this] { ChooseFile(ListenCertFile, QStringLiteral("Certificate file")); });
+    connect(ListenKeyFileBrowse, &QToolButton::clicked, this,
+            [this] { ChooseFile(ListenKeyFile, QStringLiteral("Key file")); });
+    connect(listener_, &MessageListener::MessageReceived, this, &ReceivedPanel::AddMessage);
+    connect(listener_, &MessageListener::Problem, this, &ReceivedPanel::ShowProblem);
+    ShowTransportFields();
+}
+
+ListenerSettings ReceivedPanel::Settings() const
+{
+    ListenerSettings settings;
+    settings.transport = SendTransport(ListenTransport->currentIndex());
+    settings.address = Local8Bit(ListenAddress->text());
+    settings.port = StrToInt(Local8Bit(ListenPort->text()));
+    if (settings.port < 0 || settings.port > IdPortMax)
+        throw ERangeError();
+    settings.certFile = Local8Bit(ListenCertFile->text());
+    settings.keyFile = Local8Bit(ListenKeyFile->text());
+    return settings;
+}
+
+void ReceivedPanel::ListenButtonClick()
+{
+    if (listener_->Listening())
+        StopListening();
+    else
+        StartListening();
+}
+
+void ReceivedPanel::StartListening()
+{
+    try {
+        const ListenerSettings settings = Settings();
+        const TIdSocketAddress bound = listener_->Start(settings);
+        listeningText_ = QStringLiteral("Listening on %1 (%2).")
+                             .arg(Text(EndpointText(bound.address, bound.port)), ListenTransport->currentText());
+        ListenStatus->setText(listeningText_);
+        ListenButton->setText(QStringLiteral("Stop"));
+        for (QWidget *field : {static_cast<QWidget *>(ListenAddress), static_cast<QWidget *>(ListenPort),
+                               static_cast<QWidget *>(ListenTransport), static_cast<QWidget *>(ListenTlsRow)})
+            field->setEnabled(false);
+    } catch (const Exception &error) {
+        ListenStatus->setText(QStringLiteral("Cannot listen: ") + Text(error.Message()));
+    }
+}
+
+void ReceivedPanel::StopListening()
+{
+    listener_->Stop();
+    listeningText_.clear();
+    ListenStatus->setText(QStringLiteral("Not listening."));
+    ListenButton->setText(QStringLiteral("Listen"));
+    for (QWidget *field : {static_cast<QWidget *>(ListenAddress), static_cast<QWidget *>(ListenPort),
+                           static_cast<QWidget *>(ListenTransport), static_cast<QWidget *>(ListenTlsRow)})
+        field->setEnabled(true);
+}
+
+void ReceivedPanel::ShowTransportFields()
+{
+    ListenTlsRow->setVisible(SendTransport(ListenTransport->currentIndex()) == SendTransport::Tls);
+}
+
+void ReceivedPanel::ChooseFile(QLineEdit *field, const QString &caption)
+{
+    const QString file = QFileDialog::getOpenFileName(this, caption, field->text(),
+                                                      QStringLiteral("PEM files (*.pem *.crt *.key);;All files (*)"));
+    if (!file.isEmpty())
+        field->setText(file);
+}
+
+void ReceivedPanel::AddMessage(const ReceivedMessage &message)
+{
+    messages_->InsertAtTop(RowOf(message, TimeStampCaption(Clock::Now())));
+}
+
+void ReceivedPanel::ShowProblem(const QString &problem)
+{
+    ListenStatus->setText(listeningText_ + QLatin1Char('\n') + problem);
+}
