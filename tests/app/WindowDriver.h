@@ -11,11 +11,22 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
 #include <optional>
 #include <string>
+
+// Send options as test failures print them.
+inline void PrintTo(const SendOptions &o, std::ostream *out)
+{
+    *out << "{transport " << int(o.transport) << ", framing " << int(o.framing) << ", ip " << int(o.ipVersion)
+         << ", ca '" << o.caFile << "', cert '" << o.certFile << "', key '" << o.keyFile << "', server '"
+         << o.serverName << "', insecure " << o.insecure << ", format " << SyslogFormatName(o.message.format)
+         << ", app '" << o.message.appName << "', procid '" << o.message.procId << "', msgid '" << o.message.msgId
+         << "', sd '" << o.message.structuredData << "'}";
+}
 
 inline QWidget *FieldByLabel(QWidget *window, const QString &caption)
 {
@@ -54,12 +65,21 @@ inline void Click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-// A shown main window with the sort state reset, and a receiver to send to.
+// Removes the send options kept by earlier windows of the test program (in
+// its private settings folder), so a new window starts with the defaults.
+inline void ForgetSendOptions()
+{
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "tidemark", "tidemark").clear();
+}
+
+// A shown main window with the sort state reset and the default send
+// options, and a receiver to send to.
 class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ResetSortState();
+        ForgetSendOptions();
         window = std::make_unique<TFormSender>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -68,6 +88,7 @@ protected:
     {
         window.reset();
         ResetSortState();
+        ForgetSendOptions();
     }
 
     static void ResetSortState()
