@@ -1,133 +1,37 @@
-// The real program on a real X server with a window manager (Xvfb and
-// openbox, both started privately by the test and ended by their PIDs):
+// The real program on a real X server with a window manager (DesktopSession):
 // during the five-second wait the splash window must show its whole picture,
 // an empty title and no request for border buttons, and be the only window
-// on screen. Offscreen runs cannot show these faults: there the window is
-// exposed at once and nobody draws a frame.
+// on screen.
+
+#include "DesktopSession.h"
 
 #include "app/JpegImage.h"
 #include "app/Resources.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
 namespace {
 
-// A helper process of the test's own, ended by its PID with bounded waits.
-class OwnProcess {
-public:
-    OwnProcess() = default;
-    OwnProcess(const OwnProcess &) = delete;
-    OwnProcess &operator=(const OwnProcess &) = delete;
-    ~OwnProcess() { Stop(); }
-
-    QProcess process;
-
-    void Stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate(); // SIGTERM to this process's PID only
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
-
-// Runs a short command with a bounded wait and returns what it printed.
-QString RunCommand(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
-            int *exitCode = nullptr)
-{
-    QProcess command;
-    command.setProcessEnvironment(environment);
-    command.start(program, arguments);
-    if (!command.waitForFinished(20000)) {
-        command.kill();
-        command.waitForFinished(5000);
-    }
-    if (exitCode)
-        *exitCode = command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
-    return QString::fromLocal8Bit(command.readAllStandardOutput());
-}
-
 class SplashOnDesktop : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-                << tool << " is missing: the test command installs xvfb, openbox and x11-utils";
-        StartServer();
-        StartWindowManager();
-    }
-
-    // Xvfb picks a free display itself and names it on standard output.
-    void StartServer()
-    {
-        server_.process.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                       "-nolisten", "unix", "-noreset"});
-        ASSERT_TRUE(server_.process.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        QByteArray out;
-        while (!out.contains('\n') && waited.elapsed() < 20000 && server_.process.state() == QProcess::Running) {
-            server_.process.waitForReadyRead(500);
-            out += server_.process.readAllStandardOutput();
-        }
-        const QByteArray number = out.trimmed();
-        ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display: " << server_.process.readAllStandardError().toStdString();
-        display_ = ":" + QString::fromLatin1(number);
-        environment_ = QProcessEnvironment::systemEnvironment();
-        // Qt's X11 backend has libxkbcommon-x11 copy atom names with strndup
-        // from buffers that are not NUL-terminated; strndup reads at most the
-        // length it is given, but AddressSanitizer's strict string checks
-        // report it. Those checks are turned off for the programs run on X.
-        QString sanitizer = environment_.value("ASAN_OPTIONS");
-        sanitizer.replace(QRegularExpression("strict_string_checks=[^:]*"), "strict_string_checks=0");
-        environment_.insert("ASAN_OPTIONS", sanitizer);
-        environment_.insert("DISPLAY", display_);
-        environment_.remove("WAYLAND_DISPLAY");
-        environment_.insert("XAUTHORITY", home_.filePath("Xauthority"));
-        // The window manager reads no configuration of the user's.
-        environment_.insert("HOME", home_.path());
-        environment_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        environment_.insert("XDG_RUNTIME_DIR", home_.path());
-    }
-
-    void StartWindowManager()
-    {
-        windowManager_.process.setProcessEnvironment(environment_);
-        windowManager_.process.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(windowManager_.process.waitForStarted(10000));
-        // Managing once it names itself on the root window.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) {
-            if (RunCommand(environment_, "xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
-                return;
-            QThread::msleep(100);
-        }
-        FAIL() << "openbox did not start managing " << display_.toStdString();
+        const QString failure = desktop_.Start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
     // Starts the program and waits for the milestone "splash shown".
     void StartProgramUntilSplashShown()
     {
-        QProcessEnvironment environment = environment_;
+        QProcessEnvironment environment = desktop_.Environment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("QT_LOGGING_RULES", "tidemark.lifecycle.info=true");
         program_.process.setProcessEnvironment(environment);
@@ -148,78 +52,18 @@ protected:
         return trace_.contains(milestone);
     }
 
+    QImage GrabScreen() const { return desktop_.GrabScreen(); }
+    QStringList ClientWindows() const { return desktop_.ClientWindows(); }
+    QRect ClientArea(const QString &window) const { return desktop_.ClientArea(window); }
     QString Xprop(const QString &window, const QStringList &properties) const
     {
-        return RunCommand(environment_, "xprop", QStringList{"-id", window} + properties);
+        return desktop_.Xprop(window, properties);
     }
 
-    // The windows the window manager manages, as hexadecimal ids.
-    QStringList ClientWindows() const
-    {
-        const QString list = RunCommand(environment_, "xprop", {"-root", "_NET_CLIENT_LIST"});
-        QStringList ids;
-        for (auto it = QRegularExpression("0x[0-9a-f]+").globalMatch(list.section('#', 1)); it.hasNext();)
-            ids << it.next().captured(0);
-        return ids;
-    }
-
-    // The client area of a window on the screen.
-    QRect ClientArea(const QString &window) const
-    {
-        const QString info = RunCommand(environment_, "xwininfo", {"-id", window});
-        const auto number = [&info](const char *field) {
-            return QRegularExpression(QString::fromLatin1(field) + ":\\s+(-?\\d+)").match(info).captured(1).toInt();
-        };
-        return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-    }
-
-    QImage GrabScreen() const
-    {
-        const QString file = home_.filePath("screen.png");
-        QProcess grab;
-        grab.setProcessEnvironment(environment_);
-        grab.start(TIDEMARK_SCREEN_GRAB, {file});
-        if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
-            return {};
-        return QImage(file);
-    }
-
-    QTemporaryDir home_;
-    QString display_;
-    QProcessEnvironment environment_;
-    OwnProcess server_;
-    OwnProcess windowManager_;
+    DesktopSession desktop_;
     OwnProcess program_;
     QString trace_;
 };
-
-// Mean difference per channel, and the share of pixels that are nearly black.
-struct Likeness {
-    double meanDifference = 255;
-    double darkShare = 1;
-};
-
-Likeness Compare(const QImage &screen, const QRect &area, const QImage &picture)
-{
-    Likeness likeness;
-    if (area.size() != picture.size() || !QRect(QPoint(0, 0), screen.size()).contains(area))
-        return likeness;
-    double difference = 0;
-    long dark = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor shown = screen.pixelColor(area.left() + x, area.top() + y);
-            const QColor wanted = picture.pixelColor(x, y);
-            difference += std::abs(shown.red() - wanted.red()) + std::abs(shown.green() - wanted.green()) +
-                          std::abs(shown.blue() - wanted.blue());
-            dark += shown.red() + shown.green() + shown.blue() < 24;
-        }
-    }
-    const double pixels = double(picture.width()) * picture.height();
-    likeness.meanDifference = difference / (3 * pixels);
-    likeness.darkShare = double(dark) / pixels;
-    return likeness;
-}
 
 TEST_F(SplashOnDesktop, TheWholePictureWithAnEmptyTitleAndNoButtonsDuringTheWait)
 {
