@@ -35,9 +35,10 @@ ReceivedPanel::ReceivedPanel(QWidget *parent)
     QHeaderView *header = ReceivedTable->horizontalHeader();
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
-    for (const auto &[column, width] : {std::pair{ReceivedRow::kTime, 130}, {ReceivedRow::kSender, 110},
-                                        {ReceivedRow::kFacility, 90}, {ReceivedRow::kSeverity, 80},
-                                        {ReceivedRow::kHost, 80}, {ReceivedRow::kTag, 80}})
+    // Room for typical texts; the message text takes the rest.
+    for (const auto &[column, width] : {std::pair{ReceivedRow::kTime, 135}, {ReceivedRow::kSender, 105},
+                                        {ReceivedRow::kFacility, 95}, {ReceivedRow::kSeverity, 70},
+                                        {ReceivedRow::kHost, 60}, {ReceivedRow::kTag, 70}})
         header->resizeSection(column, width);
 
     connect(ListenButton, &QPushButton::clicked, this, &ReceivedPanel::ListenButtonClick);
@@ -82,9 +83,7 @@ void ReceivedPanel::StartListening()
                              .arg(Text(EndpointText(bound.address, bound.port)), ListenTransport->currentText());
         ListenStatus->setText(listeningText_);
         ListenButton->setText(QStringLiteral("Stop"));
-        for (QWidget *field : {static_cast<QWidget *>(ListenAddress), static_cast<QWidget *>(ListenPort),
-                               static_cast<QWidget *>(ListenTransport), static_cast<QWidget *>(ListenTlsRow)})
-            field->setEnabled(false);
+        SetFieldsEnabled(false);
     } catch (const Exception &error) {
         ListenStatus->setText(QStringLiteral("Cannot listen: ") + Text(error.Message()));
     }
@@ -96,9 +95,13 @@ void ReceivedPanel::StopListening()
     listeningText_.clear();
     ListenStatus->setText(QStringLiteral("Not listening."));
     ListenButton->setText(QStringLiteral("Listen"));
-    for (QWidget *field : {static_cast<QWidget *>(ListenAddress), static_cast<QWidget *>(ListenPort),
-                           static_cast<QWidget *>(ListenTransport), static_cast<QWidget *>(ListenTlsRow)})
-        field->setEnabled(true);
+    SetFieldsEnabled(true);
+}
+
+void ReceivedPanel::SetFieldsEnabled(bool enabled)
+{
+    for (QWidget *field : std::initializer_list<QWidget *>{ListenAddress, ListenPort, ListenTransport, ListenTlsRow})
+        field->setEnabled(enabled);
 }
 
 void ReceivedPanel::ShowTransportFields()

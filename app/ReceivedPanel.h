@@ -28,6 +28,8 @@ private:
     void StartListening();
     void StopListening();
     void ShowTransportFields();
+    // The fields that choose where to listen, fixed while listening.
+    void SetFieldsEnabled(bool enabled);
     void ChooseFile(QLineEdit *field, const QString &caption);
     void AddMessage(const ReceivedMessage &message);
     void ShowProblem(const QString &problem);

@@ -160,6 +160,8 @@ void TFormSender::SetUpOptionsAndPanels()
         // Closed by its own button, the panel unticks its menu item.
         connect(panel->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
     }
+    // One above the other, each as wide as the window.
+    splitDockWidget(previewPanel_, receivedPanel_, Qt::Vertical);
     previewClock_.setInterval(kPreviewClockMs);
     connect(&previewClock_, &QTimer::timeout, this, &TFormSender::RefreshPreview);
     connect(ComboBoxFac, &QComboBox::currentTextChanged, this, &TFormSender::RefreshPreview);
@@ -505,9 +507,14 @@ void TFormSender::ShowPanel(QDockWidget *panel, bool shown)
     // A docked panel gets room of its own where the screen has any, so the
     // window's bands keep their sizes.
     if (!panel->isFloating() && !isMaximized() && !isFullScreen()) {
-        const int room = screen() ? screen()->availableGeometry().height() - frameGeometry().height() : 0;
+        const QRect available = screen() ? screen()->availableGeometry() : QRect();
+        const int room = available.height() - frameGeometry().height();
         const int extra = shown ? std::clamp(panel->sizeHint().height(), 0, std::max(room, 0)) : -panel->height();
         resize(width(), std::max(height() + extra, minimumSizeHint().height()));
+        // Grown past the bottom of the screen, the window moves up.
+        const int overflow = frameGeometry().bottom() - available.bottom();
+        if (!available.isEmpty() && overflow > 0)
+            move(x(), std::max(available.top(), y() - overflow));
     }
     panel->setVisible(shown);
 }

@@ -119,6 +119,8 @@ int main(int argc, char *argv[])
         window.ActionViewReceived->trigger();
         FillReceivedPanel(window);
     }
+    if (options.only == "received")
+        window.resize(860, window.height()); // room for every column
     window.MemoMsg->setPlainText("nightly backup finished");
     window.ComboBoxFac->setCurrentText("Local Use Four");
     window.ComboBoxSev->setCurrentText("Notice");
