@@ -2,20 +2,27 @@
 // its real socket send to a loopback receiver at a 1 ms interval while a
 // second thread injects a key press into the window once a second.
 //
-// Reports datagrams received per second, datagrams received against rows in
+// Reports messages received per second, messages received against rows in
 // the list, the largest delay of an injected key press, and the resident
 // memory before and after with the growth per row.
 //
-//   autosender_soak [--seconds N] [--interval-ms N]
+//   autosender_soak [--seconds N] [--interval-ms N] [--transport udp|tcp]
 //
-// Everything goes to 127.0.0.1 on a port the receiver picks itself.
+// With --transport tcp the window's send options are set to TCP (octet
+// counting) and the receiver is the stream listener tidemark-cli listen and
+// the Received panel use, on a thread of its own; the window's settings go
+// to a temporary folder. Everything goes to 127.0.0.1 on a port the
+// receiver picks itself.
 
 #include "app/sender.h"
 #include "app/SentMessageModel.h"
+#include "net/StreamListener.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +49,7 @@ using SteadyClock = std::chrono::steady_clock;
 struct Options {
     int seconds = 60;
     int intervalMs = 1;
+    bool tcp = false;
 };
 
 Options ParseOptions(int argc, char **argv)
@@ -54,6 +62,8 @@ Options ParseOptions(int argc, char **argv)
             options.seconds = std::clamp(value, 1, 600);
         else if (name == "--interval-ms")
             options.intervalMs = std::clamp(value, 1, 60000);
+        else if (name == "--transport")
+            options.tcp = std::string(argv[i + 1]) == "tcp";
     }
     return options;
 }
@@ -121,6 +131,46 @@ private:
     }
 
     int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> received_{0};
+    std::thread thread_;
+};
+
+// Counts the messages that reach a TCP stream listener on 127.0.0.1, polled
+// on a thread of its own.
+class TcpCollector {
+public:
+    TcpCollector()
+        : listener_(StreamListenerSettings{}, [this](std::string_view, const TIdSocketAddress &) {
+              ++received_;
+              return true;
+          })
+    {
+        listener_.Open();
+        port_ = listener_.LocalAddress().port;
+        thread_ = std::thread([this] {
+            while (!stop_)
+                listener_.Poll(50);
+        });
+    }
+    ~TcpCollector()
+    {
+        Stop();
+        listener_.Close();
+    }
+
+    int Port() const { return port_; }
+    long Received() const { return received_; }
+    void Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    StreamListener listener_;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<long> received_{0};
@@ -200,9 +250,24 @@ int main(int argc, char **argv)
 {
     const Options options = ParseOptions(argc, argv);
     QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
-    LoopbackReceiver receiver;
+    // Only the receiver of the chosen transport is made.
+    std::unique_ptr<LoopbackReceiver> datagrams;
+    std::unique_ptr<TcpCollector> stream;
+    if (options.tcp)
+        stream = std::make_unique<TcpCollector>();
+    else
+        datagrams = std::make_unique<LoopbackReceiver>();
+    const auto received = [&] { return options.tcp ? stream->Received() : datagrams->Received(); };
+
     TFormSender window;
+    if (options.tcp) {
+        SendOptions tcp;
+        tcp.transport = SendTransport::Tcp;
+        window.ApplySendOptions(tcp);
+    }
     window.show();
     if (!QTest::qWaitForWindowExposed(&window, 5000)) {
         std::fprintf(stderr, "the main window did not appear\n");
@@ -210,7 +275,7 @@ int main(int argc, char **argv)
     }
 
     window.TntEditIP->setText("127.0.0.1");
-    window.TntEditPort->setText(QString::number(receiver.Port()));
+    window.TntEditPort->setText(QString::number(options.tcp ? stream->Port() : datagrams->Port()));
     window.MemoMsg->setPlainText("Tidemark auto-sender soak");
     window.TntEditInterval->setText(QString::number(options.intervalMs));
     RunEventLoopFor(300);
@@ -225,18 +290,25 @@ int main(int argc, char **argv)
     const double elapsed = std::chrono::duration<double>(SteadyClock::now() - started).count();
     probe.Stop();
 
-    // Let the last datagrams and the probe's last key through.
+    // Let the last messages and the probe's last key through.
     RunEventLoopFor(500);
-    receiver.Stop();
+    if (options.tcp)
+        stream->Stop();
+    else
+        datagrams->Stop();
     const long residentAfter = ResidentKiB();
-    const long received = receiver.Received();
+    const long arrived = received();
     const long rows = window.SentMessages()->rowCount();
+    const AutoSenderTally tally = window.AutoSenderCounts();
     const double perRowBytes = rows > 0 ? (residentAfter - residentBefore) * 1024.0 / rows : 0.0;
 
+    std::printf("transport                %s\n", options.tcp ? "TCP (octet counting)" : "UDP");
     std::printf("interval                 %d ms for %.1f s\n", options.intervalMs, elapsed);
-    std::printf("datagrams received       %ld (%.0f per second)\n", received, received / elapsed);
+    std::printf("messages received        %ld (%.0f per second)\n", arrived, arrived / elapsed);
     std::printf("rows in the list         %ld (%s)\n", rows,
-                rows == received ? "equal to datagrams received" : "DIFFERS from datagrams received");
+                rows == arrived ? "equal to messages received" : "DIFFERS from messages received");
+    std::printf("auto-sender counts       %lld sent, %lld failed, %lld skipped\n", static_cast<long long>(tally.sent),
+                static_cast<long long>(tally.failed), static_cast<long long>(tally.skipped));
     std::printf("largest key-press delay  %.2f ms over %d key presses\n", probe.LargestDelayMs(),
                 probe.Handled());
     std::printf("resident memory          %ld KiB before, %ld KiB after\n", residentBefore,
@@ -245,8 +317,10 @@ int main(int argc, char **argv)
     std::printf("status bar               %s\n",
                 qPrintable(window.TntStatusBar->PanelText(0)));
 
-    const bool met = received / elapsed >= 900 && rows == received &&
-                     probe.LargestDelayMs() < 100 && perRowBytes < 1024;
+    // Over TCP a tick that finds the previous send still under way is
+    // skipped, so the rate is what the connection gives; nothing may fail.
+    const bool rateMet = options.tcp ? tally.failed == 0 : arrived / elapsed >= 900;
+    const bool met = rateMet && rows == arrived && probe.LargestDelayMs() < 100 && perRowBytes < 1024;
     std::printf("goals                    %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
