@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <unistd.h>
@@ -229,6 +230,7 @@ TEST_F(OptionSend, APeerThatNeverAcceptsFailsInBoundedTimeWithoutFreezingTheWind
 
 TEST_F(OptionSend, APeerThatNeverReadsMakesTheAutoSenderSkipTicksNotQueueThem)
 {
+    // A small receive buffer: the connection fills after a few messages.
     RawTcpServer server(false, 16, 4096);
     SendOptions options = With(SendTransport::Tcp, SyslogFormat::kRfc5424);
     Use(options);
@@ -236,13 +238,19 @@ TEST_F(OptionSend, APeerThatNeverReadsMakesTheAutoSenderSkipTicksNotQueueThem)
     window->MemoMsg->setPlainText(QString(60000, u'x'));
     TypeInto(Field("Interval"), "1");
 
+    QSignalSpy results(window->findChild<OptionSender *>(), &OptionSender::Finished);
     EventLoopWatch watch;
     Click(Button("Start"));
     int client = -1; // accepted, never read
     ASSERT_TRUE(QTest::qWaitFor([&] { return (client = server.Accept(0)) >= 0; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().contains("timed out after 5000 ms"); }, 30000))
-        << Status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->AutoSenderCounts().failed >= 1; }, 60000));
     Click(Button("Stop"));
+    QString failure;
+    for (const QList<QVariant> &result : results)
+        if (!result.at(1).toString().isEmpty())
+            failure = result.at(1).toString();
+    EXPECT_TRUE(failure.startsWith("send to 127.0.0.1:")) << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith("timed out after 5000 ms")) << failure.toStdString();
     const AutoSenderTally &tally = window->AutoSenderCounts();
     EXPECT_GE(tally.failed, 1);
     EXPECT_GT(tally.skipped, 100); // ticks during the blocked write, none queued
