@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <map>
@@ -30,6 +31,9 @@ TEST(StartUp, MainWindowAppearsOnlyAfterFiveSecondsOfSplash)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The program reads its send options from a settings folder of the test's own.
+    QTemporaryDir settings;
+    environment.insert("XDG_CONFIG_HOME", settings.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("QT_LOGGING_RULES", "tidemark.lifecycle.info=true");
     environment.insert("QT_MESSAGE_PATTERN", "%{category}: %{message}");
