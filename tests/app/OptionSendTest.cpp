@@ -118,6 +118,12 @@ TEST_F(OptionSend, ThePreviewShowsTheBytesThatReachTheWire)
         EXPECT_EQ(Status(), "SysLog message sent.");
         EXPECT_EQ(Cell(0, 2), window->MemoText());
     }
+    // As text, line breaks and the LF framing show as their pictures.
+    Use(With(SendTransport::Tcp, SyslogFormat::kRfc3164, StreamFraming::NonTransparent));
+    window->MemoMsg->setPlainText("a\nb");
+    PreviewBytes();
+    EXPECT_EQ(window->Preview()->PreviewText->toPlainText(), "<47>May  4 13:14:15 H a\u240d\u240a\nb\u240a\n");
+    EXPECT_TRUE(window->Preview()->PreviewSummary->text().contains("framed with an LF at the end"));
     // The cut is named beside the bytes.
     Use(tagged);
     window->MemoMsg->setPlainText(QString(1100, u'x'));
