@@ -37,8 +37,12 @@ constexpr int kWindowFontPixels = 11;
 constexpr int kMenuFontPixels = 12;
 constexpr int kSendReceiveTimeout = 5000;
 // Stream sends a person may queue up behind a slow peer before a send is
-// refused; the auto-sender never queues at all.
+// refused.
 constexpr int kMostQueuedSends = 64;
+// Stream sends the auto-sender keeps under way at once: enough that a short
+// interval keeps its rate while the worker thread and the window take turns,
+// few enough that a slow peer never piles up a queue.
+constexpr int kMostAutoSenderSendsUnderWay = 8;
 constexpr int kPreviewClockMs = 1000;
 
 std::string To8Bit(const QString &text)
@@ -255,9 +259,9 @@ void TFormSender::ShowSendError(const QString &message)
 
 void TFormSender::SendWithOptions(SendOrigin origin)
 {
-    // A tick while a stream send is still under way is skipped (and
-    // counted), so a slow peer never piles up a queue of messages.
-    if (origin == SendOrigin::AutoSender && optionSender_->InFlight() > 0) {
+    // A tick while the auto-sender's share of stream sends is still under
+    // way is skipped (and counted), so a slow peer never piles up a queue.
+    if (origin == SendOrigin::AutoSender && optionSender_->InFlight() >= kMostAutoSenderSendsUnderWay) {
         ++autoSenderTally_.skipped;
         AutoSenderTallyLabel->setText(autoSenderTally_.Text());
         return;
