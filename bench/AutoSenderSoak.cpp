@@ -317,9 +317,9 @@ int main(int argc, char **argv)
     std::printf("status bar               %s\n",
                 qPrintable(window.TntStatusBar->PanelText(0)));
 
-    // Over TCP a tick that finds the previous send still under way is
-    // skipped, so the rate is what the connection gives; nothing may fail.
-    const bool rateMet = options.tcp ? tally.failed == 0 : arrived / elapsed >= 900;
+    // Over TCP a few sends may be under way at once, so the interval keeps
+    // its rate there too; no send may fail.
+    const bool rateMet = arrived / elapsed >= 900 && tally.failed == 0;
     const bool met = rateMet && rows == arrived && probe.LargestDelayMs() < 100 && perRowBytes < 1024;
     std::printf("goals                    %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;

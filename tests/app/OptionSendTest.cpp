@@ -229,7 +229,7 @@ TEST_F(OptionSend, APeerThatNeverAcceptsFailsInBoundedTimeWithoutFreezingTheWind
     EXPECT_TRUE(status.endsWith("timed out after 5000 ms")) << status.toStdString();
     EXPECT_EQ(Rows(), 0);
     // Generous for sanitizer builds; the 100 ms goal is measured by
-    // bench/autosender-tcp-soak.sh.
+    // bench/autosender-soak.sh with tcp.
     EXPECT_LT(watch.LongestGapMs(), 1000);
     ::close(waiting);
 }
