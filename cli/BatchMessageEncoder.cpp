@@ -1,9 +1,9 @@
 #include "cli/BatchMessageEncoder.h"
 
 #include "base/Clock.h"
+#include "syslog/OutgoingMessage.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -17,27 +17,11 @@ int64_t SecondKey(TDateTime moment)
     return ((day * 24 + parts.time.hour) * 60 + parts.time.minute) * 60 + parts.time.second;
 }
 
-void AppendSequenceMark(std::string &out, uint64_t sequence)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, sequence).ptr;
-    out.append("seq=");
-    out.append(digits, end);
-    out.push_back(' ');
-}
-
 } // namespace
 
-std::string SequenceMark(uint64_t sequence)
-{
-    std::string mark;
-    if (sequence > 0)
-        AppendSequenceMark(mark, sequence);
-    return mark;
-}
-
 BatchMessageEncoder::BatchMessageEncoder(const MessageSettings &settings)
-    : message_(BuildMessage(settings, {})), timestamp_(settings.timestamp)
+    : message_(BuildMessage(settings, {})), timestamp_(settings.timestamp),
+      tag_(Rfc3164Tag(settings.appName, settings.procId))
 {
     datagram_.reserve(kMaxDatagramLength);
 }
@@ -55,6 +39,7 @@ void BatchMessageEncoder::Refresh()
     // text is empty, so the encoding is exactly the prefix.
     message_->SetTimestamp(timestamp_ ? *timestamp_ : now);
     prefix_ = message_->EncodeText();
+    prefix_.append(tag_);
     prefixSecond_ = second;
 }
 

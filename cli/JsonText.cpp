@@ -1,11 +1,11 @@
 #include "cli/JsonText.h"
 
-#include "base/Exceptions.h"
 #include "base/Utf8.h"
 #include "cli/IsoTimestamp.h"
-#include "syslog/IdSysLogMessage.h"
+#include "syslog/ReceivedMessage.h"
 #include "syslog/SyslogNames.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -94,14 +94,62 @@ void AppendNumberMember(std::string &out, const char *key, int64_t value)
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::string PidJson(const TIdSysLogMsgPart &msg)
+void AppendNullMember(std::string &out, const char *key)
 {
-    try {
-        const int32_t pid = msg.PID();
-        return pid < 0 ? "null" : std::to_string(pid);
-    } catch (const Exception &) {
-        return "null"; // brackets that hold no number
+    AppendKey(out, key);
+    out += "null";
+}
+
+// An RFC 5424 header field: null when nil.
+void AppendFieldMember(std::string &out, const char *key, const std::string &value)
+{
+    if (value.empty())
+        AppendNullMember(out, key);
+    else
+        AppendStringMember(out, key, value);
+}
+
+// {"SD-ID":{"NAME":["value",...],...},...}, each name once with all its
+// values in the order they came.
+void AppendStructuredData(std::string &out, const StructuredData &data)
+{
+    AppendKey(out, "structured_data");
+    if (data.IsNil()) {
+        out += "null";
+        return;
     }
+    out += '{';
+    for (size_t e = 0; e < data.Elements().size(); ++e) {
+        const SdElement &element = data.Elements()[e];
+        if (e > 0)
+            out += ',';
+        AppendJsonString(out, element.id);
+        out += ":{";
+        bool firstName = true;
+        for (size_t p = 0; p < element.params.size(); ++p) {
+            const std::string &name = element.params[p].name;
+            const auto earlier = element.params.begin() + static_cast<std::ptrdiff_t>(p);
+            if (std::find_if(element.params.begin(), earlier, [&](const SdParam &q) { return q.name == name; }) != earlier)
+                continue; // listed with its first occurrence
+            if (!firstName)
+                out += ',';
+            firstName = false;
+            AppendJsonString(out, name);
+            out += ":[";
+            bool firstValue = true;
+            for (size_t q = p; q < element.params.size(); ++q) {
+                if (element.params[q].name != name)
+                    continue;
+                if (!firstValue)
+                    out += ',';
+                firstValue = false;
+                AppendJsonString(out, element.params[q].value);
+            }
+            out += ']';
+        }
+        out += '}';
+    }
+    out += '}';
 }
 
 } // namespace
@@ -114,30 +162,42 @@ std::string JsonString(std::string_view bytes)
     return out;
 }
 
-std::string MessageJson(const TIdSysLogMessage &message, bool hasSender)
+std::string MessageJson(const ReceivedMessage &message, bool hasSender)
 {
-    const TIdSysLogMsgPart &msg = *message.Msg();
     std::string out = "{";
-    out.reserve(3 * message.RawText().size() + 320);
-    if (hasSender) {
-        AppendStringMember(out, "sender", message.SenderAddress());
+    out.reserve(3 * message.raw.size() + 320);
+    if (hasSender)
+        AppendStringMember(out, "sender", message.sender);
+    else
+        AppendNullMember(out, "sender");
+    AppendStringMember(out, "format", SyslogFormatName(message.format));
+    AppendStringMember(out, "raw", message.raw);
+    AppendNumberMember(out, "pri", message.pri);
+    AppendNumberMember(out, "facility", FacilityToNumber(message.facility));
+    AppendStringMember(out, "facility_name", FacilityEnumeratorName(message.facility));
+    AppendNumberMember(out, "severity", SeverityToNumber(message.severity));
+    AppendStringMember(out, "severity_name", SeverityEnumeratorName(message.severity));
+    if (message.format == SyslogFormat::kRfc5424 && !message.rfc5424Timestamp)
+        AppendNullMember(out, "timestamp");
+    else
+        AppendStringMember(out, "timestamp", FormatIsoLocalTime(message.timestamp));
+    if (message.format == SyslogFormat::kRfc5424) {
+        AppendFieldMember(out, "hostname", message.hostname);
+        AppendStringMember(out, "msg", message.msg);
+        AppendFieldMember(out, "app_name", message.appName);
+        AppendFieldMember(out, "procid", message.procId);
+        AppendFieldMember(out, "msgid", message.msgId);
+        AppendStructuredData(out, message.structuredData);
     } else {
-        AppendKey(out, "sender");
-        out += "null";
+        AppendStringMember(out, "hostname", message.hostname);
+        AppendStringMember(out, "msg", message.msg);
+        AppendStringMember(out, "process", message.process);
+        if (message.pid)
+            AppendNumberMember(out, "pid", *message.pid);
+        else
+            AppendNullMember(out, "pid");
+        AppendStringMember(out, "content", message.content);
     }
-    AppendStringMember(out, "raw", message.RawText());
-    AppendNumberMember(out, "pri", message.Pri());
-    AppendNumberMember(out, "facility", FacilityToNumber(message.Facility()));
-    AppendStringMember(out, "facility_name", FacilityEnumeratorName(message.Facility()));
-    AppendNumberMember(out, "severity", SeverityToNumber(message.Severity()));
-    AppendStringMember(out, "severity_name", SeverityEnumeratorName(message.Severity()));
-    AppendStringMember(out, "timestamp", FormatIsoLocalTime(message.Timestamp()));
-    AppendStringMember(out, "hostname", message.Hostname());
-    AppendStringMember(out, "msg", msg.Text());
-    AppendStringMember(out, "process", msg.Process());
-    AppendKey(out, "pid");
-    out += PidJson(msg);
-    AppendStringMember(out, "content", msg.Content());
     out += '}';
     return out;
 }

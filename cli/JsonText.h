@@ -10,13 +10,22 @@
 #include <string>
 #include <string_view>
 
-class TIdSysLogMessage;
+struct ReceivedMessage;
 
 // The text as a quoted JSON string.
 std::string JsonString(std::string_view bytes);
 
-// One line (without the line break) with the keys sender, raw, pri, facility,
-// facility_name, severity, severity_name, timestamp, hostname, msg, process,
-// pid and content. sender is null when the message came with no address;
-// pid is null when the TAG carries none or its brackets hold no integer.
-std::string MessageJson(const TIdSysLogMessage &message, bool hasSender);
+// One line (without the line break) for a decoded message, with the keys
+// sender, format ("rfc3164" or "rfc5424"), raw, pri, facility,
+// facility_name, severity, severity_name, timestamp, hostname and msg, and
+//   for rfc3164: process, pid and content (the TAG's name and process id,
+//                the text after the TAG);
+//   for rfc5424: app_name, procid, msgid and structured_data.
+// sender is null when the message came with no address; pid is null when
+// the TAG carries none or its brackets hold no integer; an RFC 5424 field
+// that is nil ("-") is null. structured_data is an object of SD-IDs, each an
+// object of parameter names, each a list of its values in order (a name may
+// repeat): {"origin":{"ip":["192.0.2.1","192.0.2.2"]}}. timestamp is local
+// time to the second (an RFC 5424 TIMESTAMP converted to the local zone);
+// raw keeps the TIMESTAMP as sent.
+std::string MessageJson(const ReceivedMessage &message, bool hasSender);

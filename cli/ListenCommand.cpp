@@ -1,4 +1,5 @@
-// listen: receive datagrams on a local address and print them as decode does.
+// listen: receive messages on a local address (UDP datagrams, or TCP or TLS
+// connections) and print them as decode does.
 
 #include "base/Exceptions.h"
 #include "cli/Commands.h"
@@ -6,6 +7,7 @@
 #include "cli/ListenRun.h"
 #include "cli/Output.h"
 #include "cli/StopSignal.h"
+#include "cli/StreamListenRun.h"
 #include "net/IdAddressText.h"
 #include "net/IdUDPClient.h"
 #include "net/LocalBinding.h"
@@ -18,28 +20,41 @@ namespace {
 CommandHelp ListenHelp()
 {
     return {"listen", "",
-            "Receive syslog datagrams on a local address and port and print each as one\n"
-            "JSON object per line, with the keys of decode; sender is the address the\n"
-            "datagram came from, and the host name when its header is missing.",
-            "Stops after --count datagrams, after --timeout seconds, or at Ctrl-C, whichever\n"
+            "Receive syslog messages on a local address and port and print each as one JSON\n"
+            "object per line, with the keys of decode; sender is the address the message\n"
+            "came from, and the host name when an RFC 3164 header is missing. Over udp (the\n"
+            "default) each datagram is a message; over tcp and tls several clients may\n"
+            "connect at once, each framing its messages either way (a frame that starts\n"
+            "with digits and a space is octet-counted, any other ends at an LF).",
+            "Stops after --count messages, after --timeout seconds, or at Ctrl-C, whichever\n"
             "comes first (without either option it runs until Ctrl-C); on a stop, what has\n"
             "already arrived is still read (for at most a second). Standard error shows\n"
             "\"listening on ADDRESS:PORT\" when ready (useful with --port 0, which lets the\n"
-            "system pick a free port), the receive buffer's size, and at the end\n"
-            "\"received R, dropped by the system K\": K counts every datagram the system\n"
-            "dropped on this socket because the listener fell behind, up to the end.\n"
+            "system pick a free port) and, at the end, what arrived:\n"
+            "  udp      the receive buffer's size first, and at the end \"received R, dropped\n"
+            "           by the system K\": K counts every datagram the system dropped on\n"
+            "           this socket because the listener fell behind, up to the end.\n"
+            "  tcp/tls  \"received R, connections dropped K\": a stream loses nothing on the\n"
+            "           way; K counts the clients dropped for a problem (bytes that are\n"
+            "           no frame, a failed TLS handshake, a reset), each reported on\n"
+            "           standard error when it happens.\n"
             "With --seq a second line follows: \"received R, missing M, duplicated D, out of\n"
             "order O\", from the first \"seq=N\" of each message's text (out of order: a number\n"
             "below the highest so far that was not seen before). Missing counts the numbers\n"
             "up to the highest seen, or up to --count when that is higher.\n"
-            "Exit status: 0, also when nothing arrived; 1 when the address cannot be bound.\n"
+            "TLS needs --cert-file and --key-file (the listener's certificate and key);\n"
+            "with --ca-file, clients must present a certificate that CA verifies.\n"
+            "Exit status: 0, also when nothing arrived; 1 when the address cannot be bound\n"
+            "or the certificate cannot be used.\n"
             "\n"
             "Examples:\n"
             "  tidemark-cli listen --port 5514 --count 1 --timeout 10 &\n"
             "  tidemark-cli send --port 5514 \"is anyone there\"\n"
             "  tidemark-cli listen --bind 0.0.0.0 --port 514 --timeout 60 > received.jsonl\n"
             "  tidemark-cli listen --port 5514 --quiet --seq --count 200000 --timeout 30 &\n"
-            "  tidemark-cli send --port 5514 --seq --count 200000 --rate 20000 \"load test\"\n"};
+            "  tidemark-cli send --port 5514 --seq --count 200000 --rate 20000 \"load test\"\n"
+            "  tidemark-cli listen --transport tls --port 6514 --cert-file server.pem \\\n"
+            "      --key-file server.key --ca-file clients-ca.pem\n"};
 }
 
 // What the socket's receive buffer is raised to unless --rcvbuf says
@@ -51,6 +66,7 @@ constexpr size_t kOutputBufferSize = 256 * 1024;
 ListenSettings ReadListenSettings(const CommandLine &commandLine)
 {
     ListenSettings settings;
+    settings.transport = TransportFromOption(commandLine);
     settings.address = commandLine.Value("bind");
     settings.port = commandLine.IntegerValue("port", 0, IdPortMax);
     if (commandLine.IsSet("count"))
@@ -61,6 +77,18 @@ ListenSettings ReadListenSettings(const CommandLine &commandLine)
         settings.receiveBuffer = commandLine.IntegerValue("rcvbuf", 1, INT32_MAX / 2);
     settings.quiet = commandLine.IsSet("quiet");
     settings.sequence = commandLine.IsSet("seq");
+    settings.tls.certFile = commandLine.Value("cert-file");
+    settings.tls.keyFile = commandLine.Value("key-file");
+    settings.tls.caFile = commandLine.Value("ca-file");
+    if (settings.transport == Transport::Tls) {
+        if (settings.tls.certFile.empty() || settings.tls.keyFile.empty())
+            throw UsageError("--transport tls needs --cert-file and --key-file");
+    } else {
+        for (const char *option : {"cert-file", "key-file", "ca-file"}) {
+            if (commandLine.IsSet(option))
+                throw UsageError("--" + std::string(option) + " needs --transport tls");
+        }
+    }
     return settings;
 }
 
@@ -79,22 +107,42 @@ void SizeReceiveBuffer(int socket, const ListenSettings &settings)
     WriteErr("receive buffer " + std::to_string(size) + " bytes\n");
 }
 
+int ListenOnStream(const ListenSettings &settings)
+{
+    StreamListenRun run(settings);
+    WriteErr("listening on " + run.Where() + "\n");
+    std::fflush(stderr);
+    try {
+        run.Run();
+    } catch (const Exception &) {
+        run.PrintSummary();
+        throw;
+    }
+    run.PrintSummary();
+    return ExitStatus::kSuccess;
+}
+
 } // namespace
 
 int RunListen(const std::vector<std::string> &arguments)
 {
     CommandLine commandLine(ListenHelp());
+    commandLine.AddOption("transport", "udp (the default), tcp or tls.", "name", "udp");
     commandLine.AddOption("bind", "Local address to listen on: 127.0.0.1 (the default), ::1, 0.0.0.0 or ::.",
                           "address", "127.0.0.1");
     commandLine.AddOption("port", "Local port (default 514; 0 picks a free one).", "port", "514");
-    commandLine.AddOption("count", "Stop after this many datagrams.", "n");
+    commandLine.AddOption("count", "Stop after this many messages.", "n");
     commandLine.AddOption("timeout", "Stop after this many seconds.", "seconds");
     commandLine.AddOption("quiet", "Print no JSON lines, only the counts at the end (for load tests).");
     commandLine.AddOption("seq", "Account for the \"seq=N\" numbers of a load test (tidemark-cli send --seq): "
                                  "missing, duplicated and out-of-order numbers.");
     commandLine.AddOption("rcvbuf",
-                          "Receive buffer size in bytes to ask for (default: 32 MiB, or as much as the system allows).",
+                          "Receive buffer size in bytes to ask for (udp default: 32 MiB, or as much as the system "
+                          "allows; tcp and tls: each connection's, by default the system's, which grows as needed).",
                           "bytes");
+    commandLine.AddOption("cert-file", "For tls: the listener's certificate chain (PEM).", "file");
+    commandLine.AddOption("key-file", "For tls: the certificate's key (PEM).", "file");
+    commandLine.AddOption("ca-file", "For tls: require client certificates, verified with these CAs (PEM).", "file");
     if (!commandLine.Parse(arguments))
         return ExitStatus::kSuccess;
     if (!commandLine.Positional().empty())
@@ -103,6 +151,8 @@ int RunListen(const std::vector<std::string> &arguments)
 
     std::setvbuf(stdout, nullptr, _IOFBF, kOutputBufferSize);
     InstallStopSignal();
+    if (settings.transport != Transport::Udp)
+        return ListenOnStream(settings);
     TIdUDPClient client;
     const std::string where = Bind(client, settings);
     const int socket = client.EnsureBinding()->SocketValue();

@@ -1,6 +1,5 @@
 #include "cli/ListenRun.h"
 
-#include "cli/JsonText.h"
 #include "cli/Output.h"
 #include "cli/StopSignal.h"
 #include "net/IdAddressText.h"
@@ -29,7 +28,8 @@ bool SameAddress(const sockaddr_storage &a, const sockaddr_storage &b)
 
 } // namespace
 
-ListenRun::ListenRun(int socket, const ListenSettings &settings) : settings_(settings), receiver_(socket)
+ListenRun::ListenRun(int socket, const ListenSettings &settings)
+    : settings_(settings), receiver_(socket), report_(settings)
 {
     if (settings_.timeout)
         deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(*settings_.timeout);
@@ -39,13 +39,13 @@ void ListenRun::Run()
 {
     while (!Done())
         ReceiveBatch(NextWait());
-    if (CountReached())
+    if (report_.CountReached())
         return;
     // Stopped by Ctrl-C or the timeout: what already waits in the socket
     // arrived in time, so it is read and counted too rather than left out of
     // the accounting (for a bounded time, should a flood still be coming in).
     const auto drainEnd = std::chrono::steady_clock::now() + kDrainLimit;
-    while (!CountReached() && std::chrono::steady_clock::now() < drainEnd && ReceiveBatch(0) > 0) {
+    while (!report_.CountReached() && std::chrono::steady_clock::now() < drainEnd && ReceiveBatch(0) > 0) {
     }
 }
 
@@ -54,35 +54,14 @@ size_t ListenRun::ReceiveBatch(int timeoutMs)
     size_t most = UdpBatchReceiver::kDefaultSlots;
     // Never read past the count: a datagram read is a datagram accounted for.
     if (settings_.count)
-        most = static_cast<size_t>(std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - received_));
+        most = static_cast<size_t>(
+            std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - report_.Received()));
     const size_t count = receiver_.Receive(timeoutMs, most);
     for (size_t i = 0; i < count; ++i)
-        Handle(receiver_.Datagram(i), receiver_.Sender(i));
+        report_.Handle(receiver_.Datagram(i), SenderText(receiver_.Sender(i)));
     if (count > 0 && !settings_.quiet)
         std::fflush(stdout);
     return count;
-}
-
-bool ListenRun::CountReached() const
-{
-    return settings_.count && received_ >= static_cast<uint64_t>(*settings_.count);
-}
-
-void ListenRun::Handle(std::string_view datagram, const sockaddr_storage &sender)
-{
-    ++received_;
-    if (settings_.quiet && !settings_.sequence)
-        return;
-    datagram_.assign(datagram.begin(), datagram.end());
-    message_.LoadFromDatagram(datagram_, SenderText(sender));
-    if (settings_.sequence) {
-        if (const auto number = FindSequenceNumber(message_.Msg()->Text()))
-            tracker_.Record(*number);
-    }
-    if (!settings_.quiet) {
-        WriteOut(MessageJson(message_, true));
-        WriteOut("\n");
-    }
 }
 
 const std::string &ListenRun::SenderText(const sockaddr_storage &sender)
@@ -100,7 +79,7 @@ const std::string &ListenRun::SenderText(const sockaddr_storage &sender)
 
 bool ListenRun::Done() const
 {
-    if (StopRequested() || CountReached())
+    if (StopRequested() || report_.CountReached())
         return true;
     return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
 }
@@ -116,12 +95,6 @@ int ListenRun::NextWait() const
 void ListenRun::PrintSummary() const
 {
     std::fflush(stdout);
-    const auto number = [](uint64_t value) { return std::to_string(value); };
-    std::string text = "received " + number(received_) + ", dropped by the system " + number(receiver_.DroppedBySystem()) + "\n";
-    if (settings_.sequence) {
-        const uint64_t expected = settings_.count ? static_cast<uint64_t>(*settings_.count) : 0;
-        text += "received " + number(received_) + ", missing " + number(tracker_.Missing(expected)) + ", duplicated "
-            + number(tracker_.Duplicated()) + ", out of order " + number(tracker_.OutOfOrder()) + "\n";
-    }
-    WriteErr(text);
+    WriteErr("received " + std::to_string(report_.Received()) + ", dropped by the system " +
+             std::to_string(receiver_.DroppedBySystem()) + "\n" + report_.SequenceLine());
 }

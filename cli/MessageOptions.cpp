@@ -4,6 +4,8 @@
 #include "cli/LineReader.h"
 #include "cli/IsoTimestamp.h"
 #include "cli/PriorityNames.h"
+#include "syslog/Rfc5424Message.h"
+#include "syslog/Rfc5424Text.h"
 
 #include <charconv>
 #include <unistd.h>
@@ -30,14 +32,67 @@ double ReadRate(const CommandLine &commandLine)
     return rate;
 }
 
-void CheckHostname(const std::string &hostname)
+void CheckHostname(const std::string &hostname, SyslogFormat format)
 {
     try {
         TIdSysLogMessage probe;
         probe.SetHostname(hostname);
+        if (format == SyslogFormat::kRfc5424)
+            Rfc5424Message().SetHostname(hostname);
     } catch (const EInvalidSyslogMessage &error) {
         throw UsageError("--hostname: " + error.Message());
     }
+}
+
+SyslogFormat ReadFormat(const CommandLine &commandLine)
+{
+    const std::string text = commandLine.Value("format");
+    for (const SyslogFormat format : {SyslogFormat::kRfc3164, SyslogFormat::kRfc5424}) {
+        if (text == SyslogFormatName(format))
+            return format;
+    }
+    throw UsageError("--format: '" + text + "' is neither rfc3164 nor rfc5424");
+}
+
+// A header field as RFC 5424 allows it (printable US-ASCII, its length); the
+// RFC 3164 TAG takes the same, so that it stays one word.
+std::string ReadHeaderField(const CommandLine &commandLine, const char *option, std::string_view field,
+                            size_t maxLength)
+{
+    std::string value = commandLine.Value(option);
+    if (const std::string problem = Rfc5424Text::HeaderFieldProblem(field, value, maxLength); !problem.empty())
+        throw UsageError("--" + std::string(option) + ": " + problem);
+    return value;
+}
+
+// Options that only an RFC 5424 message has room for.
+void RefuseRfc5424OnlyOptions(const CommandLine &commandLine)
+{
+    for (const char *option : {"msgid", "sd", "bom"}) {
+        if (commandLine.IsSet(option))
+            throw UsageError("--" + std::string(option) + " needs --format rfc5424");
+    }
+}
+
+void ReadFormatSettings(const CommandLine &commandLine, MessageSettings &settings)
+{
+    settings.format = ReadFormat(commandLine);
+    settings.appName = ReadHeaderField(commandLine, "app-name", "APP-NAME", Rfc5424Message::kMaxAppNameLength);
+    settings.procId = ReadHeaderField(commandLine, "procid", "PROCID", Rfc5424Message::kMaxProcIdLength);
+    if (settings.format == SyslogFormat::kRfc3164) {
+        RefuseRfc5424OnlyOptions(commandLine);
+        if (!settings.procId.empty() && settings.appName.empty())
+            throw UsageError("--procid needs --app-name with --format rfc3164 (the TAG is NAME[ID])");
+        return;
+    }
+    settings.msgId = ReadHeaderField(commandLine, "msgid", "MSGID", Rfc5424Message::kMaxMsgIdLength);
+    try {
+        if (const auto sd = commandLine.ValueIfSet("sd"))
+            settings.structuredData = StructuredData::Parse(*sd);
+    } catch (const EInvalidSyslogMessage &error) {
+        throw UsageError("--sd: " + error.Message());
+    }
+    settings.bom = commandLine.IsSet("bom");
 }
 
 } // namespace
@@ -65,6 +120,19 @@ void AddMessageOptions(CommandLine &commandLine)
                           "worth). Not together with --interval.",
                           "n");
     commandLine.AddOption("seq", "Begin each message's text with \"seq=N \", N counting from 1 in this run.");
+    commandLine.AddOption("format", "rfc3164 (the default, as the window sends) or rfc5424.", "name", "rfc3164");
+    commandLine.AddOption("app-name",
+                          "RFC 5424 APP-NAME; with rfc3164 the TAG \"NAME: \" before the text (at most 48 "
+                          "printable ASCII characters).",
+                          "name");
+    commandLine.AddOption("procid", "RFC 5424 PROCID; with rfc3164 the TAG becomes \"NAME[ID]: \".", "id");
+    commandLine.AddOption("msgid", "RFC 5424 MSGID (at most 32 printable ASCII characters).", "id");
+    commandLine.AddOption("sd",
+                          "RFC 5424 STRUCTURED-DATA, sent byte for byte after a check of its syntax, e.g. "
+                          "'[origin ip=\"192.0.2.1\"][x@32473 k=\"v\"]'.",
+                          "text");
+    commandLine.AddOption("bom", "RFC 5424: put the UTF-8 byte order mark before the text (which must be UTF-8).");
+    AddTransportOptions(commandLine);
 }
 
 MessageSettings ReadMessageSettings(const CommandLine &commandLine)
@@ -90,9 +158,11 @@ MessageSettings ReadMessageSettings(const CommandLine &commandLine)
             throw UsageError("--rate and --interval cannot be used together");
     }
     settings.sequence = commandLine.IsSet("seq");
+    ReadFormatSettings(commandLine, settings);
+    settings.transport = ReadTransportSettings(commandLine);
     settings.hostname = commandLine.ValueIfSet("hostname");
     if (settings.hostname)
-        CheckHostname(*settings.hostname);
+        CheckHostname(*settings.hostname, settings.format);
     if (const auto timestamp = commandLine.ValueIfSet("timestamp")) {
         settings.timestamp = ParseIsoLocalTime(*timestamp);
         if (!settings.timestamp)
@@ -138,6 +208,15 @@ std::string MessageOptionsHelp()
            "Bytes are sent as given: no character set conversion. Put -- before a message\n"
            "that begins with a dash.\n"
            "\n"
+           "Formats: rfc3164 is \"<PRI>Mmm dd hh:mm:ss HOST TEXT\", cut to 1024 bytes on every\n"
+           "transport; --app-name and --procid put the TAG \"NAME[ID]: \" before the text\n"
+           "(and before --seq's \"seq=N \"). rfc5424 is \"<PRI>1 TIMESTAMP HOST APP-NAME PROCID\n"
+           "MSGID STRUCTURED-DATA TEXT\" with microseconds and the local UTC offset (\"Z\" when\n"
+           "it is zero), \"-\" for every field not given, never cut; a message over 64 KiB\n"
+           "is refused. A field or --sd that RFC 5424 does not allow is a usage error.\n"
+           "\n"
+           + TransportOptionsHelp()
+           + "\n"
            "Facilities (name as in the window, code, keywords; any letter case):\n"
         + FacilityNamesHelp()
         + "\nSeverities:\n" + SeverityNamesHelp();

@@ -1,11 +1,14 @@
 #pragma once
-// What send and encode share: the options that decide the datagram, where the
-// message texts come from, and building a message the way the syslog client
-// builds one.
+// What send and encode share: the options that decide the message and how
+// it travels, where the message texts come from, and building a message the
+// way the syslog client builds one.
 
 #include "base/DateTime.h"
 #include "cli/CommandLine.h"
+#include "cli/TransportOptions.h"
 #include "syslog/IdSysLogMessage.h"
+#include "syslog/ReceivedMessage.h"
+#include "syslog/StructuredData.h"
 
 #include <functional>
 #include <memory>
@@ -23,18 +26,32 @@ struct MessageSettings {
     int32_t interval = 0;                  // milliseconds between sends
     std::optional<double> rate;            // most messages per second of a run
     bool sequence = false;                 // "seq=N " before each text
+
+    SyslogFormat format = SyslogFormat::kRfc3164;
+    // RFC 5424 header fields, "" for nil; with RFC 3164 the name and process
+    // id make the TAG (Rfc3164Tag).
+    std::string appName;
+    std::string procId;
+    std::string msgId;                     // RFC 5424 only
+    StructuredData structuredData;         // RFC 5424 only; nil by default
+    bool bom = false;                      // RFC 5424 only: a BOM before MSG
+
+    TransportSettings transport;
 };
 
 // Adds --host, --port, --facility, --severity, --count, --interval,
-// --hostname, --timestamp, --rate and --seq.
+// --hostname, --timestamp, --rate, --seq, the format options --format,
+// --app-name, --procid, --msgid, --sd and --bom, and the transport options.
 void AddMessageOptions(CommandLine &commandLine);
 
 // The options' values; raises UsageError for a value that does not convert,
-// an unknown facility or severity name, or a refused host name.
+// an unknown facility or severity name, a refused host name, or a field or
+// structured data that the format does not allow.
 MessageSettings ReadMessageSettings(const CommandLine &commandLine);
 
-// The message the syslog client would build for this text, with the host
-// name and time stamp of the settings: Timestamp is the given one, or now.
+// The RFC 3164 message the syslog client would build for this text (the
+// TAG of the settings not included), with the host name and time stamp of
+// the settings: Timestamp is the given one, or now.
 std::unique_ptr<TIdSysLogMessage> BuildMessage(const MessageSettings &settings, const std::string &text);
 
 // Calls `handle` for the message text of the arguments (all of them joined
@@ -44,5 +61,5 @@ std::unique_ptr<TIdSysLogMessage> BuildMessage(const MessageSettings &settings, 
 void ForEachMessageText(const std::vector<std::string> &arguments,
                         const std::function<bool(const std::string &)> &handle);
 
-// The help block on names and message sources that send and encode share.
+// The help block on names, formats and message sources that send and encode share.
 std::string MessageOptionsHelp();

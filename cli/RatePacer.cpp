@@ -2,17 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
-
-PacerClock::TimePoint SteadyPacerClock::Now()
-{
-    return std::chrono::steady_clock::now();
-}
-
-void SteadyPacerClock::SleepUntil(TimePoint moment)
-{
-    std::this_thread::sleep_until(moment);
-}
 
 RatePacer::RatePacer(double perSecond, PacerClock &clock, std::function<bool()> stopRequested)
     : perSecond_(perSecond), clock_(clock), stopRequested_(std::move(stopRequested))

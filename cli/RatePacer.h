@@ -9,28 +9,14 @@
 // The pacer knows nothing of messages or transports: a send loop asks it how
 // many messages may go now and sends them through whatever sink it has.
 
+#include "cli/SendPacer.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
-// The clock the pacer reads and sleeps on; tests give it a clock of their own.
-class PacerClock {
-public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-    virtual ~PacerClock() = default;
-    virtual TimePoint Now() = 0;
-    virtual void SleepUntil(TimePoint moment) = 0;
-};
-
-// The process's monotonic clock.
-class SteadyPacerClock : public PacerClock {
-public:
-    TimePoint Now() override;
-    void SleepUntil(TimePoint moment) override;
-};
-
-class RatePacer {
+class RatePacer : public SendPacer {
 public:
     static constexpr std::chrono::milliseconds kCatchUpLimit{5};
     // A wait is cut into slices of at most this, so that a stop is seen.
@@ -42,7 +28,7 @@ public:
     // Waits until the next message is due, then returns how many of at most
     // `wanted` (> 0) messages are due now, at least 1; they count as sent
     // from here on. Returns 0 when a stop was requested during the wait.
-    size_t Acquire(size_t wanted);
+    size_t Acquire(size_t wanted) override;
 
 private:
     PacerClock::TimePoint DueTime(uint64_t message) const;

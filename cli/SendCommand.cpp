@@ -1,14 +1,16 @@
-// send: one datagram per message; a message at a time through the syslog
-// client, or many in batches.
+// send: the window's datagrams a message at a time through the syslog
+// client, or many in batches; every other format and transport in batches.
 
 #include "cli/BatchSendRun.h"
 #include "cli/Commands.h"
 #include "cli/LineReader.h"
+#include "cli/MessageEncoder.h"
 #include "cli/MessageOptions.h"
 #include "cli/SendRun.h"
 #include "cli/StopSignal.h"
+#include "cli/StreamSink.h"
 #include "cli/UdpBatchSink.h"
-#include "net/IdAddressText.h"
+#include "net/IPVersionChoice.h"
 #include "net/IdStack.h"
 #include "syslog/IdSysLog.h"
 
@@ -19,12 +21,17 @@ namespace {
 CommandHelp SendHelp()
 {
     return {"send", "[message...]",
-            "Send one syslog datagram per message over UDP, built and sent by the same code\n"
-            "as the Tidemark window: PRI, local time, this machine's host name, the text.",
+            "Send syslog messages to a collector. By default each message is one UDP datagram\n"
+            "built and sent by the same code as the Tidemark window: PRI, local time, this\n"
+            "machine's host name, the text. --format rfc5424 and --transport tcp or tls\n"
+            "send RFC 5424 messages and use TCP or TLS (RFC 6587, RFC 5425).",
             "Prints a summary on standard output: sent, failed, elapsed time and rate. A\n"
             "failed send prints the system's message on standard error (a failure that\n"
-            "repeats is printed once and counted); the run goes on with the next send and\n"
-            "the exit status is 1. Ctrl-C stops a long run and still prints the summary.\n"
+            "repeats is printed once and counted); over UDP the run goes on with the next\n"
+            "send, over tcp and tls it stops (see below); the exit status is 1. A message\n"
+            "counts as sent once the system has taken all of it; over TLS, the messages of\n"
+            "a connection the collector refuses after the handshake count as failed. Ctrl-C\n"
+            "stops a long run and still prints the summary.\n"
             "On a terminal, standard error shows a progress line (sent, failed, current rate).\n"
             "\n"
             "Many messages (--count above 1, or standard input) without --interval go to\n"
@@ -40,14 +47,19 @@ CommandHelp SendHelp()
                   "  tidemark-cli send --port '$202' --facility local7 --severity 3 \"same port as 514\"\n"
                   "  tidemark-cli send --count 1000 --interval 10 \"load test\"\n"
                   "  tidemark-cli send --port 5514 --seq --count 200000 --rate 20000 \"load test\"\n"
-                  "  tail -F /var/log/app.log | tidemark-cli send --facility local0 --severity info\n"};
+                  "  tail -F /var/log/app.log | tidemark-cli send --facility local0 --severity info\n"
+                  "  tidemark-cli send --transport tcp --port 514 --app-name backup --procid 42 \"done\"\n"
+                  "  tidemark-cli send --transport tls --host logs.example.org --port 6514 \\\n"
+                  "      --ca-file ca.pem --format rfc5424 --app-name backup --msgid END \\\n"
+                  "      --sd '[backup@32473 files=\"1204\"]' \"backup done\"\n"
+                  "  tidemark-cli send --transport tls --host 192.0.2.10 --port 6514 --ca-file ca.pem \\\n"
+                  "      --server-name logs.example.org --cert-file me.pem --key-file me.key \"hello\"\n"};
 }
 
-// Many messages without an interval: encoded once per second and sent in
-// batches; the datagrams are those the message-at-a-time run would send.
-int SendInBatches(TIdSysLog &sysLog, const MessageSettings &settings, const std::vector<std::string> &messages)
+// Reads the messages (arguments, or lines of standard input) into the run and
+// delivers them, then closes the sink; the summary follows.
+int RunInBatches(MessageSink &sink, const MessageSettings &settings, const std::vector<std::string> &messages)
 {
-    UdpBatchSink sink(*SharedStack(), settings.host, settings.port, sysLog.IPVersion());
     BatchSendRun run(sink, settings, isatty(STDERR_FILENO) != 0);
     if (!messages.empty()) {
         ForEachMessageText(messages, [&](const std::string &text) { return run.Send(text); });
@@ -60,7 +72,29 @@ int SendInBatches(TIdSysLog &sysLog, const MessageSettings &settings, const std:
                 run.Flush();
         }
     }
-    run.Flush();
+    run.Finish();
+    run.PrintSummary();
+    return run.ExitStatus();
+}
+
+// Datagrams. RFC 3164 as the window sends: a message at a time through the
+// syslog client, or many in batches (--count above 1, or standard input,
+// without an interval), each datagram the same either way. RFC 5424 always
+// in batches.
+int SendDatagrams(const MessageSettings &settings, TIdIPVersion ipVersion, const std::vector<std::string> &messages)
+{
+    // Holds the shared stack, whose captured host name the messages carry.
+    TIdSysLog sysLog;
+    sysLog.SetIPVersion(ipVersion);
+    sysLog.SetHost(settings.host);
+    sysLog.SetPort(settings.port);
+    const bool batches = settings.interval == 0 && (settings.count > 1 || messages.empty());
+    if (batches || settings.format == SyslogFormat::kRfc5424) {
+        UdpBatchSink sink(*SharedStack(), settings.host, settings.port, ipVersion);
+        return RunInBatches(sink, settings, messages);
+    }
+    SendRun run(sysLog, settings, isatty(STDERR_FILENO) != 0);
+    ForEachMessageText(messages, [&](const std::string &text) { return run.Send(text); });
     run.PrintSummary();
     return run.ExitStatus();
 }
@@ -74,17 +108,18 @@ int RunSend(const std::vector<std::string> &arguments)
     if (!commandLine.Parse(arguments))
         return ExitStatus::kSuccess;
     const MessageSettings settings = ReadMessageSettings(commandLine);
-
-    TIdSysLog sysLog;
-    sysLog.SetIPVersion(IPVersionOfHostText(settings.host));
-    sysLog.SetHost(settings.host);
-    sysLog.SetPort(settings.port);
-    InstallStopSignal();
     const std::vector<std::string> messages = commandLine.Positional();
-    if (settings.interval == 0 && (settings.count > 1 || messages.empty()))
-        return SendInBatches(sysLog, settings, messages);
-    SendRun run(sysLog, settings, isatty(STDERR_FILENO) != 0);
-    ForEachMessageText(messages, [&](const std::string &text) { return run.Send(text); });
-    run.PrintSummary();
-    return run.ExitStatus();
+    if (!messages.empty())
+        ForEachMessageText(messages, [&](const std::string &text) {
+            CheckMessageText(settings, text);
+            return true;
+        });
+    InstallStopSignal();
+
+    const TransportSettings &transport = settings.transport;
+    if (transport.transport != Transport::Udp) {
+        StreamSink sink(StreamSenderSettingsFor(settings.host, settings.port, transport));
+        return RunInBatches(sink, settings, messages);
+    }
+    return SendDatagrams(settings, ChooseIPVersion(settings.host, transport.ipVersion), messages);
 }

@@ -1,16 +1,12 @@
 #include "cli/SendRun.h"
 
-#include "base/Clock.h"
-#include "cli/BatchMessageEncoder.h"
+#include "cli/MessageEncoder.h"
 #include "cli/StopSignal.h"
 #include "syslog/IdSysLog.h"
-
-#include <algorithm>
-#include <thread>
+#include "syslog/OutgoingMessage.h"
 
 namespace {
 
-constexpr auto kLongestSleep = std::chrono::milliseconds(100);
 // Looking at the clock for the progress line only every so many sends keeps
 // it out of the fast path.
 constexpr uint64_t kProgressCheckEvery = 256;
@@ -18,8 +14,14 @@ constexpr uint64_t kProgressCheckEvery = 256;
 } // namespace
 
 SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showProgress)
-    : sysLog_(sysLog), settings_(settings), tally_(showProgress), nextSend_(SteadyClock::now())
+    : sysLog_(sysLog), settings_(settings), tag_(Rfc3164Tag(settings.appName, settings.procId)),
+      tally_(showProgress)
 {
+    if (settings_.interval > 0)
+        pacer_.emplace(std::chrono::milliseconds(settings_.interval), clock_, [this] {
+            tally_.ShowProgress();
+            return StopRequested();
+        });
 }
 
 bool SendRun::Send(const std::string &text)
@@ -27,7 +29,7 @@ bool SendRun::Send(const std::string &text)
     for (int32_t i = 0; i < settings_.count; ++i) {
         if (!WaitForNextSend())
             return false;
-        SendOnce(settings_.sequence ? SequenceMark(attempts_ + 1) + text : text);
+        SendOnce(tag_ + (settings_.sequence ? SequenceMark(attempts_ + 1) : std::string()) + text);
     }
     return !StopRequested();
 }
@@ -57,21 +59,5 @@ bool SendRun::WaitForNextSend()
 {
     if (StopRequested())
         return false;
-    if (settings_.interval == 0)
-        return true;
-    if (attempts_ == 0) {
-        nextSend_ = SteadyClock::now();
-    } else {
-        // One send per interval after the previous one; a send (or a line of
-        // input) that came late delays the next, and the lost time is not
-        // made up with a burst.
-        nextSend_ = std::max(nextSend_ + std::chrono::milliseconds(settings_.interval), SteadyClock::now());
-        for (auto now = SteadyClock::now(); now < nextSend_; now = SteadyClock::now()) {
-            std::this_thread::sleep_for(std::min<SteadyClock::duration>(nextSend_ - now, kLongestSleep));
-            if (StopRequested())
-                return false;
-            tally_.ShowProgress();
-        }
-    }
-    return true;
+    return !pacer_ || pacer_->Acquire(1) > 0;
 }

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -20,6 +21,7 @@ SendTally::SendTally(bool showProgress)
 void SendTally::AddFailed(uint64_t count, const std::string &message)
 {
     failed_ += count;
+    runFailed_ = true;
     // A collector that is down fails every send the same way: the first
     // report says why, the summary says how often.
     if (message == lastError_)
@@ -27,6 +29,14 @@ void SendTally::AddFailed(uint64_t count, const std::string &message)
     lastError_ = message;
     ClearProgress();
     ReportError(message);
+}
+
+void SendTally::MoveSentToFailed(uint64_t count)
+{
+    count = std::min(count, sent_);
+    sent_ -= count;
+    failed_ += count;
+    runFailed_ = runFailed_ || count > 0;
 }
 
 void SendTally::ShowProgress()
@@ -70,5 +80,5 @@ void SendTally::PrintSummary()
 
 int SendTally::ExitStatus() const
 {
-    return failed_ == 0 ? ExitStatus::kSuccess : ExitStatus::kFailure;
+    return runFailed_ ? ExitStatus::kFailure : ExitStatus::kSuccess;
 }

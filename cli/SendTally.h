@@ -13,7 +13,11 @@ public:
 
     void AddSent(uint64_t count) { sent_ += count; }
     // A failure that repeats the previous one is counted, not printed again.
+    // A count of 0 reports a failure of the run that no message carries (a
+    // connection reset as it ended): printed, and the exit status is 1.
     void AddFailed(uint64_t count, const std::string &message);
+    // Messages counted as sent that the peer did not take after all.
+    void MoveSentToFailed(uint64_t count);
 
     // Refreshes the progress line when it is due; cheap otherwise.
     void ShowProgress();
@@ -35,5 +39,6 @@ private:
     bool progressShown_ = false;
     uint64_t sent_ = 0;
     uint64_t failed_ = 0;
+    bool runFailed_ = false;
     std::string lastError_;
 };

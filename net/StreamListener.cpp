@@ -66,6 +66,8 @@ void StreamListener::Open()
     // A listener started again at once finds its port still in TIME_WAIT.
     const int reuse = 1;
     ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    if (settings_.receiveBuffer)
+        ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &*settings_.receiveBuffer, sizeof(int32_t));
     if (::bind(socket.Get(), local.Get(), local.length) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0)
         RaiseStreamSocketError(errno);
     socket_ = std::move(socket);

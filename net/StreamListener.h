@@ -40,6 +40,10 @@ struct StreamListenerSettings {
     size_t maxMessageSize = FrameReader::kDefaultMaxMessageSize;
     int32_t maxClients = 64; // further clients are accepted and closed at once
     int32_t handshakeTimeoutMs = 10000;
+    // Bytes asked for each connection's receive buffer (set on the listening
+    // socket, whose connections inherit it); none: the system's, which grows
+    // with the traffic.
+    std::optional<int32_t> receiveBuffer;
 };
 
 class StreamListener {
