@@ -19,14 +19,15 @@ constexpr const char *kVersion = "tidemark-cli 2.0.0";
 const std::string kOverview =
     "Usage: tidemark-cli <command> [options] [arguments]\n"
     "\n"
-    "Compose, send, show and receive BSD syslog (RFC 3164) datagrams over UDP,\n"
-    "exactly as the Tidemark window builds them.\n"
+    "Compose, send, show and receive syslog messages: BSD syslog (RFC 3164)\n"
+    "datagrams over UDP exactly as the Tidemark window builds them by default, and\n"
+    "RFC 5424 messages, over TCP and TLS too.\n"
     "\n"
     "Commands:\n"
-    "  send     send one datagram per message to a collector\n"
-    "  encode   print the datagram send would put on the wire, without sending\n"
-    "  decode   decode datagrams given as text or hexadecimal into JSON lines\n"
-    "  listen   receive datagrams on a local address and print them as JSON lines\n"
+    "  send     send messages to a collector (UDP datagrams, or over TCP or TLS)\n"
+    "  encode   print the bytes send would put on the wire, without sending\n"
+    "  decode   decode messages given as text or hexadecimal into JSON lines\n"
+    "  listen   receive messages on a local address and print them as JSON lines\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help and exit; 'tidemark-cli <command> --help'\n"
@@ -38,6 +39,7 @@ const std::string kOverview =
     "\n"
     "Examples:\n"
     "  tidemark-cli send --host 127.0.0.1 --port 514 --facility local7 \"backup done\"\n"
+    "  tidemark-cli send --transport tls --host logs.example.org --port 6514 --format rfc5424 \"hi\"\n"
     "  tidemark-cli listen --bind 127.0.0.1 --port 5514 --count 1 --timeout 10\n";
 
 using Command = int (*)(const std::vector<std::string> &);

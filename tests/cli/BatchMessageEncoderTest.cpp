@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "cli/BatchMessageEncoder.h"
+#include "syslog/Rfc3164Tag.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,13 @@ TEST(BatchMessageEncoder, GivesTheBytesOfAFreshEncodingAtEveryMoment)
     ownTime.timestamp = base - 3600 * kSecond; // replaced once the clock is in the next year
     MessageSettings longHost;
     longHost.hostname = std::string(1030, 'h'); // the prefix alone is over 1024 bytes
-    for (const MessageSettings *settings : {&stamped, &ownTime, &longHost}) {
+    MessageSettings tagged = stamped; // "app[42]: " before the sequence mark and the text
+    tagged.appName = "app";
+    tagged.procId = "42";
+    MessageSettings nameOnly = stamped;
+    nameOnly.appName = std::string(48, 'n');
+    for (const MessageSettings *settings : {&stamped, &ownTime, &longHost, &tagged, &nameOnly}) {
+        const std::string tag = Rfc3164Tag(settings->appName, settings->procId);
         Clock::ScopedFixedNow start(base);
         BatchMessageEncoder encoder(*settings);
         uint64_t sequence = 0;
@@ -40,8 +47,8 @@ TEST(BatchMessageEncoder, GivesTheBytesOfAFreshEncodingAtEveryMoment)
             encoder.Refresh();
             for (const std::string &text : {std::string("abc"), std::string(), longText, std::string(1018, 'x')}) {
                 ++sequence;
-                EXPECT_EQ(encoder.Encode(text), EncodeAlone(*settings, text)) << offset;
-                EXPECT_EQ(encoder.Encode(text, sequence), EncodeAlone(*settings, SequenceMark(sequence) + text))
+                EXPECT_EQ(encoder.Encode(text), EncodeAlone(*settings, tag + text)) << offset;
+                EXPECT_EQ(encoder.Encode(text, sequence), EncodeAlone(*settings, tag + SequenceMark(sequence) + text))
                     << offset;
             }
         }

@@ -11,20 +11,6 @@
 
 namespace {
 
-// Each output line parsed as a JSON object; a line that is not one fails.
-std::vector<QJsonObject> JsonLines(const std::string &out)
-{
-    std::vector<QJsonObject> objects;
-    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-        QJsonParseError error;
-        const auto line = QByteArray::fromStdString(out.substr(start, end - start));
-        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-        objects.push_back(document.object());
-    }
-    return objects;
-}
-
 QJsonObject DecodeOne(const std::vector<std::string> &arguments)
 {
     std::vector<std::string> all{"decode"};

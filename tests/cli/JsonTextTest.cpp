@@ -1,7 +1,10 @@
 // JSON strings of syslog texts: valid UTF-8 passes, every other byte is
 // written as \u00XX, and the JSON escapes are used where JSON needs them.
+// JSON lines of decoded messages, with the keys of their format.
 
 #include "cli/JsonText.h"
+#include "syslog/ReceivedMessage.h"
+#include "tests/syslog/Rfc5424TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,3 +40,44 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsValidUtf8)
 }
 
 } // namespace
+
+namespace {
+
+class MessageJsonTest : public SyslogTest {
+protected:
+    ScopedTimeZone zone_{kZonePlusOne};
+    Clock::ScopedFixedNow now_{At(2026, 12, 13, 10, 0, 0)};
+    ReceivedMessageDecoder decoder_;
+};
+
+} // namespace
+
+TEST_F(MessageJsonTest, OneLinePerFormatWithTheKeysOfThatFormat)
+{
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"<47>Dec  6 10:58:48 H app[42]: hello",
+         R"({"sender":"192.0.2.7","format":"rfc3164","raw":"<47>Dec  6 10:58:48 H app[42]: hello","pri":47,)"
+         R"("facility":5,"facility_name":"sfSysLogInternal","severity":7,"severity_name":"slDebug",)"
+         R"("timestamp":"2026-12-06T10:58:48","hostname":"H","msg":"app[42]: hello","process":"app","pid":42,)"
+         R"("content":" hello"})"},
+        // Every field, a parameter name that repeats (its values listed in
+        // order), escapes in a value; the TIMESTAMP in the local zone.
+        {R"(<165>1 2026-12-13T09:58:48.5Z web01 app 4242 ID47 [origin ip="192.0.2.1" ip="192.0.2.2"][x@32473 k="a\]\"b" n=""] hi)",
+         R"({"sender":"192.0.2.7","format":"rfc5424","raw":"<165>1 2026-12-13T09:58:48.5Z web01 app 4242 ID47 )"
+         R"([origin ip=\"192.0.2.1\" ip=\"192.0.2.2\"][x@32473 k=\"a\\]\\\"b\" n=\"\"] hi","pri":165,)"
+         R"("facility":20,"facility_name":"sfLocalUseFour","severity":5,"severity_name":"slNotice",)"
+         R"("timestamp":"2026-12-13T10:58:48","hostname":"web01","msg":"hi","app_name":"app","procid":"4242",)"
+         R"("msgid":"ID47","structured_data":{"origin":{"ip":["192.0.2.1","192.0.2.2"]},"x@32473":{"k":["a]\"b"],"n":[""]}}})"},
+        // Nil fields are null, and so is a nil TIMESTAMP.
+        {"<13>1 - - - - - -",
+         R"({"sender":"192.0.2.7","format":"rfc5424","raw":"<13>1 - - - - - -","pri":13,"facility":1,)"
+         R"("facility_name":"sfUserLevel","severity":5,"severity_name":"slNotice","timestamp":null,)"
+         R"("hostname":null,"msg":"","app_name":null,"procid":null,"msgid":null,"structured_data":null})"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MessageJson(decoder_.Decode(c.text, "192.0.2.7"), true), c.json) << c.text;
+}

@@ -2,6 +2,7 @@
 // start + k / rate, late ones at once, and catch-up bounded.
 
 #include "cli/RatePacer.h"
+#include "tests/cli/FakePacerClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// Time moves only when the pacer sleeps or the test says so.
-class FakeClock : public PacerClock {
-public:
-    TimePoint Now() override { return now_; }
-    void SleepUntil(TimePoint moment) override
-    {
-        if (moment > now_)
-            now_ = moment;
-    }
-    void Advance(std::chrono::nanoseconds step) { now_ += step; }
-    std::chrono::nanoseconds Elapsed() const { return now_ - TimePoint{}; }
-
-private:
-    TimePoint now_{};
-};
-
-} // namespace
 
 TEST(RatePacer, SendsEachMessageAtItsTimeOnTheAbsoluteSchedule)
 {
