@@ -45,16 +45,23 @@ fi
 # The collector test uses the machine's rsyslogd or syslog-ng. Neither is
 # installed here: that would start a system service, and one removes the
 # other. Without either (or when TIDEMARK_COLLECTOR asks for a private copy),
-# a private copy is unpacked instead.
+# a private copy is unpacked instead, rsyslog with its TLS driver.
 has_program() {
   command -v "$1" >/dev/null 2>&1 || [[ -x /usr/sbin/$1 || -x /sbin/$1 || -x /usr/local/sbin/$1 ]]
+}
+# The machine's rsyslogd needs its TLS driver for the TLS tests: when the
+# machine lacks it, the driver alone is unpacked privately (not installed).
+has_rsyslog_tls_driver() {
+  compgen -G "/usr/lib/*/rsyslog/lmnsd_ossl.so" > /dev/null || compgen -G "/lib/*/rsyslog/lmnsd_ossl.so" > /dev/null
 }
 if [[ "${1:-run}" == test ]]; then
   case "${TIDEMARK_COLLECTOR:-}" in
     private-rsyslog | private-syslog-ng)
       bash "$(dirname "$0")/private-collector.sh" "${TIDEMARK_COLLECTOR#private-}" ;;
-    "")
-      if ! has_program rsyslogd && ! has_program syslog-ng; then
+    "" | rsyslog)
+      if has_program rsyslogd; then
+        has_rsyslog_tls_driver || bash "$(dirname "$0")/private-collector.sh" rsyslog-tls
+      elif ! has_program syslog-ng; then
         bash "$(dirname "$0")/private-collector.sh" rsyslog
       fi ;;
   esac

@@ -6,31 +6,9 @@
 
 #include "syslog/IdSysLog.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
-#include <memory>
-
 namespace {
-
-// The collector runs under QProcess, which wants an application object.
-class CoreApplicationEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "syslog_collector_tests";
-        static char *argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-[[maybe_unused]] testing::Environment *const environment =
-    testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
 
 TDateTime ThisYear(int month, int day, int hour, int minute, int second)
 {

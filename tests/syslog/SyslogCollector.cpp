@@ -16,23 +16,97 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kSystemFolders = {"/usr/sbin", "/sbin", "/usr/local/sbin", "/usr/bin", "/bin"};
 
-// A loopback UDP port that is free now: bound to port 0, read back, released.
-int FreeLoopbackPort()
+// Marks the datagrams WaitUntilListening sends; Entries leaves them out.
+constexpr const char *kProbeText = "tidemark-collector-probe";
+
+bool IsStream(const CollectorInput &input)
 {
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+    return input.transport != CollectorInput::Transport::Udp;
+}
+
+bool IsIPv6(const CollectorInput &input)
+{
+    return input.address.find(':') != std::string::npos;
+}
+
+// The input's loopback address with port.
+sockaddr_storage LoopbackAddress(const CollectorInput &input, int port, socklen_t &length)
+{
+    sockaddr_storage storage{};
+    if (IsIPv6(input)) {
+        auto &in6 = reinterpret_cast<sockaddr_in6 &>(storage);
+        in6.sin6_family = AF_INET6;
+        in6.sin6_addr = in6addr_loopback;
+        in6.sin6_port = htons(static_cast<uint16_t>(port));
+        length = sizeof in6;
+    } else {
+        auto &in = reinterpret_cast<sockaddr_in &>(storage);
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(static_cast<uint16_t>(port));
+        length = sizeof in;
+    }
+    return storage;
+}
+
+int SocketFor(const CollectorInput &input)
+{
+    return ::socket(IsIPv6(input) ? AF_INET6 : AF_INET, (IsStream(input) ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC,
+                    0);
+}
+
+// A loopback port of the input's kind that is free now: bound to port 0,
+// read back, released.
+int FreeLoopbackPort(const CollectorInput &input)
+{
+    const int s = SocketFor(input);
+    socklen_t length = 0;
+    sockaddr_storage address = LoopbackAddress(input, 0, length);
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
                     ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
     if (s >= 0)
         ::close(s);
-    return ok ? ntohs(address.sin_port) : 0;
+    if (!ok)
+        return 0;
+    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 &>(address).sin6_port)
+                                         : ntohs(reinterpret_cast<sockaddr_in &>(address).sin_port);
+}
+
+// Whether a connection to the stream input succeeds now.
+bool Connects(const CollectorInput &input)
+{
+    const int s = SocketFor(input);
+    socklen_t length = 0;
+    const sockaddr_storage address = LoopbackAddress(input, input.port, length);
+    const bool connected = s >= 0 && ::connect(s, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    if (s >= 0)
+        ::close(s);
+    return connected;
+}
+
+// The probe of one input: the mark and the input's port, one word (which a
+// collector may read as the TAG).
+std::string ProbeText(const CollectorInput &input)
+{
+    return std::string(kProbeText) + "-" + std::to_string(input.port);
+}
+
+void SendProbe(const CollectorInput &input, const std::string &text)
+{
+    const int s = SocketFor(input);
+    if (s < 0)
+        return;
+    socklen_t length = 0;
+    const sockaddr_storage address = LoopbackAddress(input, input.port, length);
+    const std::string probe = "<15>Jan  1 00:00:00 probe " + text;
+    ::sendto(s, probe.data(), probe.size(), 0, reinterpret_cast<const sockaddr *>(&address), length);
+    ::close(s);
 }
 
 QString MachineProgram(const QString &name)
@@ -134,11 +208,19 @@ QString Quoted(const QString &text)
 
 QString RsyslogInput(const CollectorInput &input)
 {
+    const QString where = QStringLiteral("address=%1 port=\"%2\"")
+                              .arg(Quoted(QString::fromStdString(input.address)))
+                              .arg(input.port);
     switch (input.transport) {
     case CollectorInput::Transport::Udp:
-        return QStringLiteral("input(type=\"imudp\" address=%1 port=\"%2\")\n")
-            .arg(Quoted(QString::fromStdString(input.address)))
-            .arg(input.port);
+        return "input(type=\"imudp\" " + where + ")\n";
+    case CollectorInput::Transport::Tcp:
+        return "input(type=\"imtcp\" " + where + ")\n";
+    case CollectorInput::Transport::Tls:
+        // The certificates are the global defaults (below); clients are not
+        // asked for one.
+        return "input(type=\"imtcp\" " + where +
+               " streamDriver.name=\"ossl\" streamDriver.mode=\"1\" streamDriver.authMode=\"anon\")\n";
     }
     return {};
 }
@@ -146,9 +228,26 @@ QString RsyslogInput(const CollectorInput &input)
 QString RsyslogModules(const std::vector<CollectorInput> &inputs)
 {
     bool udp = false;
-    for (const CollectorInput &input : inputs)
-        udp = udp || input.transport == CollectorInput::Transport::Udp;
-    return udp ? QStringLiteral("module(load=\"imudp\")\n") : QString();
+    bool tcp = false;
+    for (const CollectorInput &input : inputs) {
+        udp = udp || !IsStream(input);
+        tcp = tcp || IsStream(input);
+    }
+    return (udp ? QStringLiteral("module(load=\"imudp\")\n") : QString()) +
+           (tcp ? QStringLiteral("module(load=\"imtcp\")\n") : QString());
+}
+
+// The TLS driver takes its certificate, key and CA from the global settings.
+QString RsyslogTlsFiles(const std::vector<CollectorInput> &inputs)
+{
+    for (const CollectorInput &input : inputs) {
+        if (input.transport == CollectorInput::Transport::Tls)
+            return QStringLiteral(" DefaultNetstreamDriverCAFile=%1 DefaultNetstreamDriverCertFile=%2"
+                                  " DefaultNetstreamDriverKeyFile=%3")
+                .arg(Quoted(QString::fromStdString(input.caFile)), Quoted(QString::fromStdString(input.certFile)),
+                     Quoted(QString::fromStdString(input.keyFile)));
+    }
+    return {};
 }
 
 // Control characters are kept as received; only what arrives over the test's
@@ -156,8 +255,8 @@ QString RsyslogModules(const std::vector<CollectorInput> &inputs)
 // object with a line feed of its own).
 QString RsyslogConfiguration(const std::vector<CollectorInput> &inputs, const QString &folder)
 {
-    QString text = QStringLiteral("global(workDirectory=%1 parser.escapeControlCharactersOnReceive=\"off\")\n")
-                       .arg(Quoted(folder));
+    QString text = QStringLiteral("global(workDirectory=%1 parser.escapeControlCharactersOnReceive=\"off\"%2)\n")
+                       .arg(Quoted(folder), RsyslogTlsFiles(inputs));
     text += RsyslogModules(inputs);
     text += QStringLiteral(
         "template(name=\"entry\" type=\"list\" option.jsonf=\"on\") {\n"
@@ -168,6 +267,10 @@ QString RsyslogConfiguration(const std::vector<CollectorInput> &inputs, const QS
         "  property(outname=\"hostname\" name=\"hostname\" format=\"jsonf\")\n"
         "  property(outname=\"header\" name=\"syslogtag\" format=\"jsonf\")\n"
         "  property(outname=\"msg\" name=\"msg\" format=\"jsonf\")\n"
+        "  property(outname=\"app\" name=\"app-name\" format=\"jsonf\")\n"
+        "  property(outname=\"procid\" name=\"procid\" format=\"jsonf\")\n"
+        "  property(outname=\"msgid\" name=\"msgid\" format=\"jsonf\")\n"
+        "  property(outname=\"sd\" name=\"structured-data\" format=\"jsonf\")\n"
         "}\n");
     for (const CollectorInput &input : inputs)
         text += RsyslogInput(input);
@@ -178,15 +281,27 @@ QString RsyslogConfiguration(const std::vector<CollectorInput> &inputs, const QS
 
 // ---- syslog-ng -------------------------------------------------------------
 
+// Each source parses RFC 5424 as well as RFC 3164 (flags(syslog-protocol)
+// for network(), always for syslog(), which reads octet-counted frames).
 QString SyslogNgSource(const CollectorInput &input)
 {
+    QString options = QStringLiteral("ip(%1) port(%2)").arg(Quoted(QString::fromStdString(input.address))).arg(input.port);
+    if (IsIPv6(input))
+        options += " ip-protocol(6)";
     switch (input.transport) {
     case CollectorInput::Transport::Udp:
-        return QStringLiteral("  network(ip(%1) port(%2) transport(\"udp\"));\n")
-            .arg(Quoted(QString::fromStdString(input.address)))
-            .arg(input.port);
+        return "  network(" + options + " transport(\"udp\") flags(syslog-protocol));\n";
+    case CollectorInput::Transport::Tcp:
+        options += " transport(\"tcp\")";
+        break;
+    case CollectorInput::Transport::Tls:
+        options += QStringLiteral(" transport(\"tls\") tls(key-file(%1) cert-file(%2) peer-verify(optional-untrusted))")
+                       .arg(Quoted(QString::fromStdString(input.keyFile)), Quoted(QString::fromStdString(input.certFile)));
+        break;
     }
-    return {};
+    if (input.framing == CollectorInput::Framing::OctetCounting)
+        return "  syslog(" + options + ");\n";
+    return "  network(" + options + " flags(syslog-protocol));\n";
 }
 
 // No system() source and no include of the machine's configuration: only the
@@ -202,7 +317,8 @@ QString SyslogNgConfiguration(const std::vector<CollectorInput> &inputs, const Q
     text += "};\n";
     text += "destination d_json { file(" + Quoted(folder + "/received.json") +
             " template(\"$(format-json pri=int(${PRI}) facility=int(${FACILITY_NUM}) severity=int(${SEVERITY_NUM})"
-            " timestamp=${S_STAMP} hostname=${HOST} header=${LEGACY_MSGHDR} msg=${MSG})\\n\")); };\n";
+            " timestamp=${S_STAMP} hostname=${HOST} header=${LEGACY_MSGHDR} msg=${MSG}"
+            " app=${PROGRAM} procid=${PID} msgid=${MSGID} sd=${SDATA})\\n\")); };\n";
     text += "log { source(s_test); destination(d_json); };\n";
     return text;
 }
@@ -216,6 +332,27 @@ int IntField(const QJsonObject &object, const char *name)
 std::string TextField(const QJsonObject &object, const char *name)
 {
     return object.value(QLatin1String(name)).toString().toStdString();
+}
+
+// A parsed field; rsyslog writes "-" for nil where syslog-ng writes nothing.
+std::string FieldOf(const QJsonObject &object, const char *name)
+{
+    const std::string value = TextField(object, name);
+    return value == "-" ? std::string() : value;
+}
+
+// The MSG without the UTF-8 byte order mark one collector keeps and the other drops.
+std::string MsgOf(const QJsonObject &object)
+{
+    const std::string msg = TextField(object, "msg");
+    return msg.rfind("\xEF\xBB\xBF", 0) == 0 ? msg.substr(3) : msg;
+}
+
+// The machine's rsyslog modules: /usr/lib/<multiarch>/rsyslog.
+QString SystemRsyslogModules()
+{
+    const QString folder = FindFolder({}, "/usr/lib", "*", "rsyslog/imudp.so");
+    return folder.isEmpty() ? QString() : folder + "/rsyslog";
 }
 
 } // namespace
@@ -274,7 +411,9 @@ SyslogCollector::SyslogCollector(std::vector<CollectorInput> inputs) : inputs_(s
     program_ = *program;
     for (CollectorInput &input : inputs_)
         if (input.port == 0)
-            input.port = FreeLoopbackPort();
+            input.port = FreeLoopbackPort(input);
+    if (!PrepareTlsModules())
+        return;
 
     QFile configuration(Path("collector.conf"));
     if (!configuration.open(QIODevice::WriteOnly) || configuration.write(Configuration().toUtf8()) < 0) {
@@ -355,11 +494,77 @@ std::vector<SyslogCollector::Entry> SyslogCollector::Entries() const
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.isEmpty())
             continue; // a line still being written
-        entries.push_back({IntField(object, "pri"), IntField(object, "facility"), IntField(object, "severity"),
-                           TextField(object, "timestamp"), TextField(object, "hostname"),
-                           TextField(object, "header") + TextField(object, "msg")});
+        Entry entry{IntField(object, "pri"),      IntField(object, "facility"),
+                    IntField(object, "severity"), TextField(object, "timestamp"),
+                    TextField(object, "hostname"), TextField(object, "header") + TextField(object, "msg"),
+                    FieldOf(object, "app"),       FieldOf(object, "procid"),
+                    FieldOf(object, "msgid"),     FieldOf(object, "sd"),
+                    MsgOf(object)};
+        if (entry.text.find(kProbeText) == std::string::npos)
+            entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+bool SyslogCollector::WaitUntilListening(int timeoutMs) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (const CollectorInput &input : inputs_) {
+        const std::string probe = ProbeText(input);
+        for (;;) {
+            if (!Running())
+                return false;
+            bool ready = false;
+            if (IsStream(input)) {
+                ready = Connects(input);
+            } else {
+                SendProbe(input, probe);
+                QThread::msleep(50);
+                QFile received(Path("received.json"));
+                ready = received.open(QIODevice::ReadOnly) && received.readAll().contains(probe.c_str());
+            }
+            if (ready)
+                break;
+            if (waited.elapsed() >= timeoutMs)
+                return false;
+            QThread::msleep(50);
+        }
+    }
+    return true;
+}
+
+bool SyslogCollector::PrepareTlsModules()
+{
+    const bool tls = std::any_of(inputs_.begin(), inputs_.end(), [](const CollectorInput &input) {
+        return input.transport == CollectorInput::Transport::Tls;
+    });
+    if (!tls || program_.kind != CollectorProgram::Kind::Rsyslog)
+        return true;
+    const QString driverName = "lmnsd_ossl.so";
+    const QString modules = program_.moduleDirectory.isEmpty() ? SystemRsyslogModules() : program_.moduleDirectory;
+    if (QFileInfo::exists(modules + "/" + driverName))
+        return true;
+    if (!program_.moduleDirectory.isEmpty()) {
+        failure_ = program_.description + " has no TLS driver (bash scripts/private-collector.sh rsyslog adds it)";
+        return false;
+    }
+    const QString driverFolder = FindFolder(PrivateCollectorCache() + "/rsyslog-tls/root", "/usr/lib", "*",
+                                            "rsyslog/" + driverName);
+    if (modules.isEmpty() || driverFolder.isEmpty()) {
+        failure_ = "this machine's rsyslogd has no TLS driver, and there is no private one in " +
+                   PrivateCollectorCache() + "/rsyslog-tls (bash scripts/private-collector.sh rsyslog-tls unpacks it)";
+        return false;
+    }
+    // The machine's modules and the driver side by side, for -M.
+    const QString own = Path("modules");
+    QDir().mkpath(own);
+    for (const QFileInfo &module : QDir(modules).entryInfoList({"*.so"}, QDir::Files))
+        QFile::link(module.absoluteFilePath(), own + "/" + module.fileName());
+    QFile::link(driverFolder + "/rsyslog/" + driverName, own + "/" + driverName);
+    program_.moduleDirectory = own;
+    program_.description += " with the TLS driver from " + driverFolder;
+    return true;
 }
 
 std::vector<SyslogCollector::Entry> SyslogCollector::WaitForEntries(size_t count, int timeoutMs) const

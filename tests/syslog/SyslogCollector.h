@@ -22,14 +22,26 @@
 #include <vector>
 
 // One place the collector listens. Each transport is written into the
-// collector's configuration by a function of its own, so stream inputs
-// (rsyslog imtcp with its TLS driver, syslog-ng network() with tcp and tls())
-// can be added beside UDP.
+// collector's configuration by a function of its own: rsyslog imudp, imtcp
+// and imtcp with its TLS driver (rsyslog-openssl); syslog-ng network() and
+// syslog() sources with tls(). Every input reads RFC 3164 and RFC 5424,
+// each message in the format it comes in.
 struct CollectorInput {
-    enum class Transport { Udp };
+    enum class Transport { Udp, Tcp, Tls };
+    // How messages are delimited on tcp and tls. rsyslog reads both framings
+    // on any input; syslog-ng reads one per source, so the test says which
+    // it sends.
+    enum class Framing { OctetCounting, NonTransparent };
+
     Transport transport = Transport::Udp;
-    std::string address = "127.0.0.1";
+    Framing framing = Framing::OctetCounting;
+    std::string address = "127.0.0.1"; // or "::1"
     int port = 0; // 0: a free loopback port is chosen when the collector starts
+    // tls: the collector's certificate, its key and the CA that signed it
+    // (PEM files). Clients are not asked for certificates.
+    std::string certFile;
+    std::string keyFile;
+    std::string caFile;
 };
 
 // A collector program and what it needs to run from where it is.
@@ -50,14 +62,21 @@ std::optional<CollectorProgram> FindCollectorProgram(QString &whyNot);
 
 class SyslogCollector {
 public:
-    // What the collector read from one datagram.
+    // What the collector read from one message.
     struct Entry {
         int pri = -1;
         int facility = -1;
         int severity = -1;
         std::string timestamp; // "Mmm dd hh:mm:ss"
         std::string hostname;
-        std::string text;      // TAG and MSG as received
+        std::string text;      // RFC 3164: TAG and MSG as received
+        // The fields the collector parsed; "" where a field is nil ("-") or
+        // missing. For RFC 3164 the app name and process id are the TAG's.
+        std::string appName;
+        std::string procId;
+        std::string msgId;
+        std::string structuredData; // the STRUCTURED-DATA text
+        std::string msg;            // the MSG alone (RFC 5424 without a BOM)
     };
 
     explicit SyslogCollector(std::vector<CollectorInput> inputs = {CollectorInput{}});
@@ -73,7 +92,12 @@ public:
     // The daemon's own output, for failure reports.
     QString DaemonOutput() const;
 
-    // The entries written so far.
+    // Waits (at most timeoutMs) until every input takes messages: a stream
+    // input accepts a connection, a datagram input has read a probe (which
+    // Entries leaves out). False when one never did.
+    bool WaitUntilListening(int timeoutMs = 10000) const;
+
+    // The entries written so far, probes left out.
     std::vector<Entry> Entries() const;
     // Waits until at least count entries are written, at most timeoutMs.
     std::vector<Entry> WaitForEntries(size_t count, int timeoutMs) const;
@@ -82,6 +106,10 @@ private:
     QString Path(const char *name) const { return directory_.filePath(QString::fromLatin1(name)); }
     QString Configuration() const;
     QStringList Arguments() const;
+    // For the machine's rsyslogd, which lacks a TLS driver of its own: a
+    // module folder with links to its modules and the privately unpacked
+    // driver. False (with failure_ set) when there is no driver to add.
+    bool PrepareTlsModules();
     void Stop();
 
     QTemporaryDir directory_;
