@@ -24,10 +24,8 @@
 #
 # Builds nothing: build the bench preset first (cmake --preset bench &&
 # cmake --build --preset bench), or name another release build folder that
-# has tidemark-cli, cli-sendto-reference and cli-load-counter. loggen is taken from PATH or, when missing, from
-# Debian's syslog-ng-core package unpacked into the build directory (the
-# package is not installed: installing it would replace the system's syslog
-# daemon); library packages it needs and the system lacks are installed.
+# has tidemark-cli, cli-sendto-reference and cli-load-counter. loggen comes
+# from bench/loggen.sh: from PATH, or unpacked privately into the build folder.
 # Exits 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,40 +45,7 @@ note() { echo "$*"; }
 fail() { echo "MISSED: $*"; missed=1; }
 
 # ---- loggen -------------------------------------------------------------------
-loggen_command=()
-with_dpkg_lock() {
-  # apt and dpkg are shared with other work on this machine: wait for the lock.
-  for _ in $(seq 60); do
-    if "$@"; then return 0; fi
-    sleep 5
-  done
-  return 1
-}
-find_loggen() {
-  if command -v loggen > /dev/null; then
-    loggen_command=(loggen)
-    return
-  fi
-  local dir=$build/loggen
-  if [[ ! -x $dir/root/usr/bin/loggen ]]; then
-    mkdir -p "$dir"
-    (cd "$dir" && rm -f syslog-ng-core_*.deb && timeout 300 apt-get download syslog-ng-core > /dev/null)
-    dpkg-deb -x "$dir"/syslog-ng-core_*.deb "$dir/root"
-    # Only libraries the unpacked program needs and the system lacks.
-    local missing=()
-    for dependency in $(dpkg-deb -f "$dir"/syslog-ng-core_*.deb Depends | tr ',' '\n' | sed 's/|.*//; s/(.*)//; s/ //g'); do
-      [[ $dependency == lib* ]] || continue
-      dpkg-query -W -f='${Status}' "$dependency" 2> /dev/null | grep -q 'install ok installed' || missing+=("$dependency")
-    done
-    if (( ${#missing[@]} > 0 )); then
-      note "installing libraries loggen needs: ${missing[*]}"
-      with_dpkg_lock apt-get install -y --no-install-recommends "${missing[@]}" > /dev/null
-    fi
-  fi
-  local root
-  root=$(cd "$dir/root" && pwd)
-  loggen_command=(env "SYSLOGNG_PREFIX=$root/usr" "LD_LIBRARY_PATH=$root/usr/lib/syslog-ng" "$root/usr/bin/loggen")
-}
+source bench/loggen.sh
 
 # ---- one measured run -------------------------------------------------------------
 counter_pid=
@@ -124,7 +89,7 @@ measure() {
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # ---- send -------------------------------------------------------------------------
-find_loggen
+find_loggen "$build"
 hostname_text=$(hostname)
 prefix_length=$("$cli" encode --facility local7 --severity info "" | head -c -1 | wc -c)
 message=$(printf 'load test %*s' $((size - prefix_length - 10)) '' | tr ' ' 'x' | sed 's/^loadxtestx/load test /')
