@@ -1,10 +1,10 @@
 // decode: datagrams given as text or hexadecimal, printed as JSON lines.
 
-#include "cli/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/HexText.h"
-#include "cli/LineReader.h"
 #include "cli/JsonText.h"
+#include "cli/LineReader.h"
 #include "cli/Output.h"
 #include "syslog/ReceivedMessage.h"
 

@@ -26,8 +26,7 @@ CommandHelp EncodeHelp()
             "other bytes inside the message stay visible. A line of standard input that\n"
             "cannot be an RFC 5424 message (over 64 KiB) is reported and skipped (exit\n"
             "status 1).\n"
-            "\n"
-                + MessageOptionsHelp()
+            "\n" + MessageOptionsHelp()
                 + "\nExamples:\n"
                   "  tidemark-cli encode --facility local7 --severity err \"disk full\"\n"
                   "  tidemark-cli encode --hex --hostname H --timestamp 2026-12-06T10:58:48 abc\n"

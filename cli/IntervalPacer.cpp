@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-IntervalPacer::IntervalPacer(std::chrono::milliseconds interval, PacerClock &clock,
-                             std::function<bool()> whileWaiting)
+IntervalPacer::IntervalPacer(std::chrono::milliseconds interval, PacerClock &clock, std::function<bool()> whileWaiting)
     : interval_(interval), clock_(clock), whileWaiting_(std::move(whileWaiting))
 {
 }

@@ -129,7 +129,8 @@ void AppendStructuredData(std::string &out, const StructuredData &data)
         for (size_t p = 0; p < element.params.size(); ++p) {
             const std::string &name = element.params[p].name;
             const auto earlier = element.params.begin() + static_cast<std::ptrdiff_t>(p);
-            if (std::find_if(element.params.begin(), earlier, [&](const SdParam &q) { return q.name == name; }) != earlier)
+            if (std::find_if(element.params.begin(), earlier, [&](const SdParam &q) { return q.name == name; })
+                != earlier)
                 continue; // listed with its first occurrence
             if (!firstName)
                 out += ',';

@@ -2,8 +2,8 @@
 // connections) and print them as decode does.
 
 #include "base/Exceptions.h"
-#include "cli/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/ListenRun.h"
 #include "cli/Output.h"
 #include "cli/StopSignal.h"

@@ -32,6 +32,6 @@ std::string ListenReport::SequenceLine() const
         return {};
     const auto number = [](uint64_t value) { return std::to_string(value); };
     const uint64_t expected = settings_.count ? static_cast<uint64_t>(*settings_.count) : 0;
-    return "received " + number(received_) + ", missing " + number(tracker_.Missing(expected)) + ", duplicated " +
-           number(tracker_.Duplicated()) + ", out of order " + number(tracker_.OutOfOrder()) + "\n";
+    return "received " + number(received_) + ", missing " + number(tracker_.Missing(expected)) + ", duplicated "
+           + number(tracker_.Duplicated()) + ", out of order " + number(tracker_.OutOfOrder()) + "\n";
 }

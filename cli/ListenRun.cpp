@@ -45,8 +45,7 @@ void ListenRun::Run()
     // arrived in time, so it is read and counted too rather than left out of
     // the accounting (for a bounded time, should a flood still be coming in).
     const auto drainEnd = std::chrono::steady_clock::now() + kDrainLimit;
-    while (!report_.CountReached() && std::chrono::steady_clock::now() < drainEnd && ReceiveBatch(0) > 0) {
-    }
+    while (!report_.CountReached() && std::chrono::steady_clock::now() < drainEnd && ReceiveBatch(0) > 0) {}
 }
 
 size_t ListenRun::ReceiveBatch(int timeoutMs)
@@ -54,8 +53,8 @@ size_t ListenRun::ReceiveBatch(int timeoutMs)
     size_t most = UdpBatchReceiver::kDefaultSlots;
     // Never read past the count: a datagram read is a datagram accounted for.
     if (settings_.count)
-        most = static_cast<size_t>(
-            std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - report_.Received()));
+        most =
+            static_cast<size_t>(std::min<uint64_t>(most, static_cast<uint64_t>(*settings_.count) - report_.Received()));
     const size_t count = receiver_.Receive(timeoutMs, most);
     for (size_t i = 0; i < count; ++i)
         report_.Handle(receiver_.Datagram(i), SenderText(receiver_.Sender(i)));
@@ -95,6 +94,6 @@ int ListenRun::NextWait() const
 void ListenRun::PrintSummary() const
 {
     std::fflush(stdout);
-    WriteErr("received " + std::to_string(report_.Received()) + ", dropped by the system " +
-             std::to_string(receiver_.DroppedBySystem()) + "\n" + report_.SequenceLine());
+    WriteErr("received " + std::to_string(report_.Received()) + ", dropped by the system "
+             + std::to_string(receiver_.DroppedBySystem()) + "\n" + report_.SequenceLine());
 }

@@ -1,8 +1,8 @@
 #include "cli/MessageOptions.h"
 
 #include "base/Clock.h"
-#include "cli/LineReader.h"
 #include "cli/IsoTimestamp.h"
+#include "cli/LineReader.h"
 #include "cli/PriorityNames.h"
 #include "syslog/Rfc5424Message.h"
 #include "syslog/Rfc5424Text.h"
@@ -215,9 +215,6 @@ std::string MessageOptionsHelp()
            "it is zero), \"-\" for every field not given, never cut; a message over 64 KiB\n"
            "is refused. A field or --sd that RFC 5424 does not allow is a usage error.\n"
            "\n"
-           + TransportOptionsHelp()
-           + "\n"
-           "Facilities (name as in the window, code, keywords; any letter case):\n"
-        + FacilityNamesHelp()
-        + "\nSeverities:\n" + SeverityNamesHelp();
+           + TransportOptionsHelp() + "\nFacilities (name as in the window, code, keywords; any letter case):\n"
+           + FacilityNamesHelp() + "\nSeverities:\n" + SeverityNamesHelp();
 }

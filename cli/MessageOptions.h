@@ -32,9 +32,9 @@ struct MessageSettings {
     // id make the TAG (Rfc3164Tag).
     std::string appName;
     std::string procId;
-    std::string msgId;                     // RFC 5424 only
-    StructuredData structuredData;         // RFC 5424 only; nil by default
-    bool bom = false;                      // RFC 5424 only: a BOM before MSG
+    std::string msgId;             // RFC 5424 only
+    StructuredData structuredData; // RFC 5424 only; nil by default
+    bool bom = false;              // RFC 5424 only: a BOM before MSG
 
     TransportSettings transport;
 };

@@ -38,8 +38,7 @@ CommandHelp SendHelp()
             "the system in batches, each datagram byte for byte what encode prints for the\n"
             "same text and second. --rate N sends at most N a second on a fixed schedule;\n"
             "--seq numbers the messages for listen --seq, which counts what went missing.\n"
-            "\n"
-                + MessageOptionsHelp()
+            "\n" + MessageOptionsHelp()
                 + "\nExamples:\n"
                   "  tidemark-cli send \"hello collector\"\n"
                   "  tidemark-cli send --host 127.0.0.1 --port 514 --facility \"Local Use Seven\" "

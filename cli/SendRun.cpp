@@ -14,8 +14,7 @@ constexpr uint64_t kProgressCheckEvery = 256;
 } // namespace
 
 SendRun::SendRun(TIdSysLog &sysLog, const MessageSettings &settings, bool showProgress)
-    : sysLog_(sysLog), settings_(settings), tag_(Rfc3164Tag(settings.appName, settings.procId)),
-      tally_(showProgress)
+    : sysLog_(sysLog), settings_(settings), tag_(Rfc3164Tag(settings.appName, settings.procId)), tally_(showProgress)
 {
     if (settings_.interval > 0)
         pacer_.emplace(std::chrono::milliseconds(settings_.interval), clock_, [this] {

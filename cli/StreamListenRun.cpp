@@ -67,8 +67,7 @@ void StreamListenRun::Run()
     // Stopped by Ctrl-C or the timeout: what has already arrived is taken
     // too, for a bounded time should the clients still be sending.
     const auto drainEnd = std::chrono::steady_clock::now() + kDrainLimit;
-    while (!report_.CountReached() && std::chrono::steady_clock::now() < drainEnd && listener_.Poll(0) > 0) {
-    }
+    while (!report_.CountReached() && std::chrono::steady_clock::now() < drainEnd && listener_.Poll(0) > 0) {}
 }
 
 bool StreamListenRun::Done() const
@@ -90,6 +89,6 @@ int32_t StreamListenRun::NextWait() const
 void StreamListenRun::PrintSummary() const
 {
     std::fflush(stdout);
-    WriteErr("received " + std::to_string(report_.Received()) + ", connections dropped " + std::to_string(dropped_) +
-             "\n" + report_.SequenceLine());
+    WriteErr("received " + std::to_string(report_.Received()) + ", connections dropped " + std::to_string(dropped_)
+             + "\n" + report_.SequenceLine());
 }

@@ -22,8 +22,8 @@ IPVersionChoice ReadIPVersion(const CommandLine &commandLine)
 void RefuseUnused(const CommandLine &commandLine, const char *option, Transport transport, const char *needs)
 {
     if (commandLine.IsSet(option))
-        throw UsageError("--" + std::string(option) + " needs " + needs + " (not --transport " +
-                         std::string(TransportName(transport)) + ")");
+        throw UsageError("--" + std::string(option) + " needs " + needs + " (not --transport "
+                         + std::string(TransportName(transport)) + ")");
 }
 
 } // namespace
@@ -31,9 +31,12 @@ void RefuseUnused(const CommandLine &commandLine, const char *option, Transport 
 std::string_view TransportName(Transport transport)
 {
     switch (transport) {
-    case Transport::Tcp: return "tcp";
-    case Transport::Tls: return "tls";
-    case Transport::Udp: break;
+    case Transport::Tcp:
+        return "tcp";
+    case Transport::Tls:
+        return "tls";
+    case Transport::Udp:
+        break;
     }
     return "udp";
 }
@@ -62,12 +65,12 @@ void AddTransportOptions(CommandLine &commandLine)
                           "4 or 6: the address family to reach --host with. By default an address text "
                           "decides, and a name is reached over IPv6 only when it has no IPv4 address.",
                           "4|6");
-    commandLine.AddOption("ca-file", "For tls: CA certificates (PEM) to verify the collector with, instead of "
-                                     "the system's.",
+    commandLine.AddOption("ca-file",
+                          "For tls: CA certificates (PEM) to verify the collector with, instead of "
+                          "the system's.",
                           "file");
     commandLine.AddOption("cert-file", "For tls: client certificate (PEM) for collectors that ask for one.", "file");
-    commandLine.AddOption("key-file", "For tls: the client certificate's key (PEM); default: in --cert-file.",
-                          "file");
+    commandLine.AddOption("key-file", "For tls: the client certificate's key (PEM); default: in --cert-file.", "file");
     commandLine.AddOption("server-name",
                           "For tls: the name (or address) the collector's certificate must carry, also sent "
                           "as SNI (default: the --host text).",

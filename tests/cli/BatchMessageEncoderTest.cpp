@@ -2,8 +2,8 @@
 // bytes the message object encodes for the same text at that moment (what a
 // single send puts on the wire).
 
-#include "base/Clock.h"
 #include "cli/BatchMessageEncoder.h"
+#include "base/Clock.h"
 #include "syslog/Rfc3164Tag.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(BatchMessageEncoder, GivesTheBytesOfAFreshEncodingAtEveryMoment)
     ownTime.timestamp = base - 3600 * kSecond; // replaced once the clock is in the next year
     MessageSettings longHost;
     longHost.hostname = std::string(1030, 'h'); // the prefix alone is over 1024 bytes
-    MessageSettings tagged = stamped; // "app[42]: " before the sequence mark and the text
+    MessageSettings tagged = stamped;           // "app[42]: " before the sequence mark and the text
     tagged.appName = "app";
     tagged.procId = "42";
     MessageSettings nameOnly = stamped;

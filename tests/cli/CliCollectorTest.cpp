@@ -123,8 +123,8 @@ TEST_F(CliCollector, TcpCarriesRfc5424WithEveryFieldInBothFramings)
     for (size_t input = 0; input < 2; ++input) {
         const CliResult sent =
             Send(input, {"--transport", "tcp", "--framing", input == 0 ? "octet-counting" : "non-transparent",
-                         "--format", "rfc5424", "--facility", "local4", "--severity", "notice", "--app-name",
-                         "backup", "--procid", "4242", "--msgid", "END", "--sd", kStructuredData, "backup done"});
+                         "--format", "rfc5424", "--facility", "local4", "--severity", "notice", "--app-name", "backup",
+                         "--procid", "4242", "--msgid", "END", "--sd", kStructuredData, "backup done"});
         ASSERT_EQ(sent.exitStatus, 0) << sent.err;
     }
     const auto entries = WaitForEntries(2);
@@ -179,9 +179,9 @@ TEST_F(CliCollector, TlsDeliversToAVerifiedCollectorAndNothingWithTheWrongCa)
 TEST_F(CliCollector, UdpCarriesRfc5424)
 {
     Start({Input(Transport::Udp)});
-    const CliResult sent = Send(0, {"--format", "rfc5424", "--facility", "user", "--severity", "warning", "--app-name",
-                                    "app", "--procid", "7", "--msgid", "M1", "--sd", kStructuredData, "--bom",
-                                    "caf\xC3\xA9 over udp"});
+    const CliResult sent =
+        Send(0, {"--format", "rfc5424", "--facility", "user", "--severity", "warning", "--app-name", "app", "--procid",
+                 "7", "--msgid", "M1", "--sd", kStructuredData, "--bom", "caf\xC3\xA9 over udp"});
     ASSERT_EQ(sent.exitStatus, 0) << sent.err;
     const auto entries = WaitForEntries(1);
     ASSERT_EQ(entries.size(), 1u) << Output();

@@ -41,8 +41,7 @@ RunningCli::RunningCli(const std::vector<std::string> &arguments, const std::str
         result_.err = "[not started: " + process_.errorString().toStdString() + "]";
     process_.write(input.data(), static_cast<qint64>(input.size()));
     // Written now: the test may wait on something else before it reads.
-    while (process_.bytesToWrite() > 0 && process_.waitForBytesWritten(5000)) {
-    }
+    while (process_.bytesToWrite() > 0 && process_.waitForBytesWritten(5000)) {}
     process_.closeWriteChannel();
 }
 

@@ -48,8 +48,12 @@ TEST(CliFormat, TheBytesOfEachFormatAndFraming)
         {with({"--format", "rfc5424", "abc"}), rfc5424Header + "- - - - abc\n"},
         {with({"--format", "rfc5424", "--app-name", "app", "--procid", "42", "--msgid", "ID47", "--sd",
                R"([a@32473 k="v\]w"][b@32473])", "--seq", "abc"}),
-         rfc5424Header + R"(app 42 ID47 [a@32473 k="v\]w"][b@32473] seq=1 abc)" "\n"},
-        {with({"--format", "rfc5424", "--bom", "caf\xC3\xA9"}), rfc5424Header + "- - - - \xEF\xBB\xBF" "caf\xC3\xA9\n"},
+         rfc5424Header
+             + R"(app 42 ID47 [a@32473 k="v\]w"][b@32473] seq=1 abc)"
+               "\n"},
+        {with({"--format", "rfc5424", "--bom", "caf\xC3\xA9"}), rfc5424Header
+                                                                    + "- - - - \xEF\xBB\xBF"
+                                                                      "caf\xC3\xA9\n"},
         // Streams: the frames back to back, nothing added.
         {with({"--transport", "tcp", "abc"}), "25 <47>Dec  6 10:58:48 H abc"},
         {with({"--transport", "tls", "--framing", "non-transparent", "abc"}), "<47>Dec  6 10:58:48 H abc\n"},
@@ -65,7 +69,8 @@ TEST(CliFormat, TheBytesOfEachFormatAndFraming)
               "<47>1 2019-07-01T12:30:05.250000Z H - - - - x\n");
     // Stamped at the time of encoding: microseconds and the offset.
     const std::string stamped = Encode({"--format", "rfc5424", "x"});
-    EXPECT_TRUE(std::regex_match(stamped, std::regex(R"(<47>1 \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z \S+ - - - - x\n)")))
+    EXPECT_TRUE(
+        std::regex_match(stamped, std::regex(R"(<47>1 \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z \S+ - - - - x\n)")))
         << stamped;
 }
 
@@ -74,10 +79,12 @@ TEST(CliFormat, ListenReadsRfc5424OverUdpWithItsFields)
     RunningCli listener({"listen", "--port", "0", "--count", "2", "--timeout", "20"});
     const std::string port = ListeningPort(listener);
     ASSERT_FALSE(port.empty());
-    const CliResult sent = RunCli({"send", "--port", port, "--format", "rfc5424", "--hostname", "web01", "--app-name",
-                                   "app", "--procid", "42", "--msgid", "ID47", "--sd",
-                                   R"([origin ip="192.0.2.1" ip="192.0.2.2"])", "--facility", "local4", "--seq",
-                                   "--count", "2", "disk full"});
+    const CliResult sent =
+        RunCli({"send",       "--port",  port,         "--format", "rfc5424",
+                "--hostname", "web01",   "--app-name", "app",      "--procid",
+                "42",         "--msgid", "ID47",       "--sd",     R"([origin ip="192.0.2.1" ip="192.0.2.2"])",
+                "--facility", "local4",  "--seq",      "--count",  "2",
+                "disk full"});
     ASSERT_EQ(sent.exitStatus, 0) << sent.err;
     const CliResult result = listener.Finish();
     const auto lines = JsonLines(result.out);

@@ -10,7 +10,6 @@
 
 using namespace std::chrono_literals;
 
-
 TEST(RatePacer, SendsEachMessageAtItsTimeOnTheAbsoluteSchedule)
 {
     FakeClock clock;

@@ -52,7 +52,8 @@ TEST_F(Rfc5424MessageEncoderTest, NilFieldsAGivenTimeABomAndTheSizeLimit)
     Clock::ScopedFixedNow now(kDecemberInstant);
     Rfc5424MessageEncoder encoder(settings);
     encoder.Refresh();
-    EXPECT_EQ(encoder.Encode("caf\xC3\xA9"), "<47>1 2019-07-01T12:30:05.250000+01:00 web01 - - - - \xEF\xBB\xBF" "caf\xC3\xA9");
+    EXPECT_EQ(encoder.Encode("caf\xC3\xA9"), "<47>1 2019-07-01T12:30:05.250000+01:00 web01 - - - - \xEF\xBB\xBF"
+                                             "caf\xC3\xA9");
 
     // Behind a BOM the text must be UTF-8; and no message is over 64 KiB.
     EXPECT_THROW(encoder.Encode("caf\xE9"), EInvalidRfc5424Message);

@@ -27,8 +27,8 @@ TEST(CliStreamListen, SeveralClientsAtOnceEachInItsFramingAndFormat)
     for (const char *transport : {"tcp", "tls"}) {
         SCOPED_TRACE(transport);
         const bool tls = transport == std::string("tls");
-        std::vector<std::string> arguments = {"listen", "--transport", transport, "--port", "0", "--count", "9",
-                                              "--timeout", "30"};
+        std::vector<std::string> arguments = {"listen",  "--transport", transport,   "--port", "0",
+                                              "--count", "9",           "--timeout", "30"};
         std::vector<std::string> clientOptions;
         if (tls) {
             arguments.insert(arguments.end(), {"--cert-file", certificates.Certificate("server"), "--key-file",
@@ -52,8 +52,8 @@ TEST(CliStreamListen, SeveralClientsAtOnceEachInItsFramingAndFormat)
         };
         std::vector<std::unique_ptr<RunningCli>> running;
         for (const auto &sender : senders) {
-            std::vector<std::string> send = {"send", "--transport", transport, "--port", port, "--hostname", "H",
-                                             "--count", "3", "--rate", "10"};
+            std::vector<std::string> send = {"send", "--transport", transport, "--port", port, "--hostname",
+                                             "H",    "--count",     "3",       "--rate", "10"};
             send.insert(send.end(), clientOptions.begin(), clientOptions.end());
             send.insert(send.end(), sender.begin(), sender.end());
             running.push_back(std::make_unique<RunningCli>(send));
@@ -77,22 +77,27 @@ TEST(CliStreamListen, SeveralClientsAtOnceEachInItsFramingAndFormat)
                 EXPECT_EQ(json["structured_data"].toObject()["s@32473"].toObject()["n"].toArray(), QJsonArray({"2"}));
             }
         }
-        const std::multiset<std::string> expected = {
-            "one|one: line\nbreak kept", "one|one: line\nbreak kept", "one|one: line\nbreak kept",
-            "two|plain", "two|plain", "two|plain",
-            "three|caf\xC3\xA9", "three|caf\xC3\xA9", "three|caf\xC3\xA9"};
+        const std::multiset<std::string> expected = {"one|one: line\nbreak kept",
+                                                     "one|one: line\nbreak kept",
+                                                     "one|one: line\nbreak kept",
+                                                     "two|plain",
+                                                     "two|plain",
+                                                     "two|plain",
+                                                     "three|caf\xC3\xA9",
+                                                     "three|caf\xC3\xA9",
+                                                     "three|caf\xC3\xA9"};
         EXPECT_EQ(seen, expected);
     }
 }
 
 TEST(CliStreamListen, QuietWithSeqAccountsForEveryMessage)
 {
-    RunningCli listener({"listen", "--transport", "tcp", "--port", "0", "--quiet", "--seq", "--count", "20000",
-                         "--timeout", "60"});
+    RunningCli listener(
+        {"listen", "--transport", "tcp", "--port", "0", "--quiet", "--seq", "--count", "20000", "--timeout", "60"});
     const std::string port = ListeningPort(listener);
     ASSERT_FALSE(port.empty());
-    const CliResult sent = RunCli({"send", "--transport", "tcp", "--port", port, "--seq", "--count", "20000", "load"},
-                                  {}, 60s);
+    const CliResult sent =
+        RunCli({"send", "--transport", "tcp", "--port", port, "--seq", "--count", "20000", "load"}, {}, 60s);
     EXPECT_EQ(sent.exitStatus, 0) << sent.err;
     const CliResult result = listener.Finish(60s);
     EXPECT_TRUE(result.out.empty());
@@ -106,8 +111,8 @@ TEST(CliStreamListen, OverIPv6Loopback)
 {
     if (!HasIPv6Loopback())
         GTEST_SKIP() << "no IPv6 loopback here";
-    RunningCli listener({"listen", "--transport", "tcp", "--bind", "::1", "--port", "0", "--count", "1", "--timeout",
-                         "20"});
+    RunningCli listener(
+        {"listen", "--transport", "tcp", "--bind", "::1", "--port", "0", "--count", "1", "--timeout", "20"});
     const std::string port = ListeningPort(listener);
     ASSERT_FALSE(port.empty());
     const CliResult sent = RunCli({"send", "--transport", "tcp", "--host", "::1", "--port", port, "v6"});
@@ -128,17 +133,17 @@ TEST(CliStreamListen, ANameWithOnlyIPv6AddressesIsReachedOverIPv6)
         GTEST_SKIP() << "the hosts file here has no IPv6-only ip6-localhost and IPv6 localhost";
     for (const char *transport : {"udp", "tcp"}) {
         SCOPED_TRACE(transport);
-        RunningCli listener({"listen", "--transport", transport, "--bind", "::1", "--port", "0", "--count", "2",
-                             "--timeout", "20"});
+        RunningCli listener(
+            {"listen", "--transport", transport, "--bind", "::1", "--port", "0", "--count", "2", "--timeout", "20"});
         const std::string port = ListeningPort(listener);
         ASSERT_FALSE(port.empty());
         // The name by itself goes over IPv6; a name with both families over
         // IPv6 only when asked to.
-        const CliResult byName = RunCli({"send", "--transport", transport, "--host", "ip6-localhost", "--port", port,
-                                         "by name"});
+        const CliResult byName =
+            RunCli({"send", "--transport", transport, "--host", "ip6-localhost", "--port", port, "by name"});
         EXPECT_EQ(byName.exitStatus, 0) << byName.err;
-        const CliResult forced = RunCli({"send", "--transport", transport, "--host", "localhost", "--ip-version", "6",
-                                         "--port", port, "forced"});
+        const CliResult forced = RunCli(
+            {"send", "--transport", transport, "--host", "localhost", "--ip-version", "6", "--port", port, "forced"});
         EXPECT_EQ(forced.exitStatus, 0) << forced.err;
         const CliResult result = listener.Finish();
         const auto lines = JsonLines(result.out);

@@ -62,7 +62,7 @@ size_t SentCount(const std::string &out)
 TEST(CliStreamSend, TheConnectionCarriesTheFramesEncodePrints)
 {
     const std::vector<std::string> options = {"--hostname", "H", "--timestamp", InCurrentYear("12-06T10:58:48"),
-                                              "--count", "2", "--app-name", "app"};
+                                              "--count",    "2", "--app-name",  "app"};
     const std::string input = "first\nsecond line\n";
     for (const char *framing : {"octet-counting", "non-transparent"}) {
         SCOPED_TRACE(framing);
@@ -72,15 +72,15 @@ TEST(CliStreamSend, TheConnectionCarriesTheFramesEncodePrints)
         ASSERT_EQ(encoded.exitStatus, 0) << encoded.err;
 
         RawTcpServer server;
-        std::vector<std::string> send = {"send", "--transport", "tcp", "--framing", framing,
-                                         "--port", std::to_string(server.Port())};
+        std::vector<std::string> send = {
+            "send", "--transport", "tcp", "--framing", framing, "--port", std::to_string(server.Port())};
         send.insert(send.end(), options.begin(), options.end());
         RunningCli sender(send, input);
         const int client = server.Accept();
         ASSERT_GE(client, 0);
         const auto frame = [&](const std::string &message) {
             return framing == std::string("octet-counting") ? std::to_string(message.size()) + " " + message
-                                                             : message + "\n";
+                                                            : message + "\n";
         };
         const std::string first = frame("<47>Dec  6 10:58:48 H app: first");
         const std::string second = frame("<47>Dec  6 10:58:48 H app: second line");
@@ -101,8 +101,8 @@ TEST(CliStreamSend, AServerThatNeverReadsFailsTheRunInBoundedTime)
     // with a small buffer, so the sender's writes stop being taken.
     RawTcpServer server(false, 4, 4096);
     const auto start = std::chrono::steady_clock::now();
-    const CliResult result = RunCli({"send", "--transport", "tcp", "--port", std::to_string(server.Port()),
-                                     "--count", "200000", "--hostname", "H", std::string(900, 'x')},
+    const CliResult result = RunCli({"send", "--transport", "tcp", "--port", std::to_string(server.Port()), "--count",
+                                     "200000", "--hostname", "H", std::string(900, 'x')},
                                     {}, 30s);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
     EXPECT_EQ(result.exitStatus, 1);

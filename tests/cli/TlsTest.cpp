@@ -40,9 +40,17 @@ public:
 private:
     static std::vector<std::string> Arguments(const std::string &certificate, const std::string &clientCa)
     {
-        std::vector<std::string> arguments = {"listen", "--transport", "tls", "--port", "0", "--timeout", "30",
-                                              "--cert-file", Certificates().Certificate(certificate),
-                                              "--key-file", Certificates().Key(certificate)};
+        std::vector<std::string> arguments = {"listen",
+                                              "--transport",
+                                              "tls",
+                                              "--port",
+                                              "0",
+                                              "--timeout",
+                                              "30",
+                                              "--cert-file",
+                                              Certificates().Certificate(certificate),
+                                              "--key-file",
+                                              Certificates().Key(certificate)};
         if (!clientCa.empty())
             arguments.insert(arguments.end(), {"--ca-file", Certificates().Certificate(clientCa)});
         return arguments;
@@ -70,8 +78,8 @@ TEST(CliTls, WhatPassesTheCheckIsDelivered)
     };
     const std::string ca = Certificates().Certificate("ca");
     const Case cases[] = {
-        {"server", {"--ca-file", ca}},                                     // IP entry for 127.0.0.1
-        {"server", {"--ca-file", ca, "--host", "localhost"}},              // DNS entry for the host text
+        {"server", {"--ca-file", ca}},                        // IP entry for 127.0.0.1
+        {"server", {"--ca-file", ca, "--host", "localhost"}}, // DNS entry for the host text
         {"wrong-name", {"--ca-file", ca, "--server-name", "wrong-name.invalid"}},
         {"self-signed", {"--insecure"}},
         {"expired", {"--insecure", "--count", "3"}},
@@ -108,7 +116,8 @@ TEST(CliTls, ACertificateThatFailsTheCheckGivesOneErrorAndDeliversNothing)
         SCOPED_TRACE(c.certificate + " with " + c.ca);
         TlsListener listener(c.certificate);
         ASSERT_FALSE(listener.Port().empty());
-        const CliResult sent = SendTls(listener.Port(), {"--ca-file", Certificates().Certificate(c.ca), "--count", "3"});
+        const CliResult sent =
+            SendTls(listener.Port(), {"--ca-file", Certificates().Certificate(c.ca), "--count", "3"});
         EXPECT_EQ(sent.exitStatus, 1);
         EXPECT_EQ(sent.out.rfind("sent 0, failed 1, ", 0), 0u) << sent.out;
         EXPECT_EQ(Occurrences(sent.err, "tidemark-cli: "), 1u) << sent.err;

@@ -60,7 +60,8 @@ TEST(CliUsage, BadUsageExitsWithTwoAndSaysWhyOnStandardError)
         {{"encode", "--ca-file", "ca.pem", "x"}, "--ca-file needs --transport tls"},
         {{"send", "--transport", "tls", "--key-file", "me.key", "x"}, "--key-file needs --cert-file"},
         {{"send", "--ip-version", "5", "x"}, "--ip-version: '5' is neither 4 nor 6"},
-        {{"listen", "--transport", "tls", "--cert-file", "server.pem"}, "--transport tls needs --cert-file and --key-file"},
+        {{"listen", "--transport", "tls", "--cert-file", "server.pem"},
+         "--transport tls needs --cert-file and --key-file"},
         {{"listen", "--transport", "tcp", "--ca-file", "ca.pem"}, "--ca-file needs --transport tls"},
         // What RFC 5424 forbids, and options the format has no room for.
         {{"send", "--format", "rfc5425", "x"}, "--format: 'rfc5425' is neither rfc3164 nor rfc5424"},

@@ -57,8 +57,7 @@ sockaddr_storage LoopbackAddress(const CollectorInput &input, int port, socklen_
 
 int SocketFor(const CollectorInput &input)
 {
-    return ::socket(IsIPv6(input) ? AF_INET6 : AF_INET, (IsStream(input) ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC,
-                    0);
+    return ::socket(IsIPv6(input) ? AF_INET6 : AF_INET, (IsStream(input) ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
 }
 
 // A loopback port of the input's kind that is free now: bound to port 0,
@@ -68,8 +67,8 @@ int FreeLoopbackPort(const CollectorInput &input)
     const int s = SocketFor(input);
     socklen_t length = 0;
     sockaddr_storage address = LoopbackAddress(input, 0, length);
-    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
-                    ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0
+                    && ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
     if (s >= 0)
         ::close(s);
     if (!ok)
@@ -208,9 +207,8 @@ QString Quoted(const QString &text)
 
 QString RsyslogInput(const CollectorInput &input)
 {
-    const QString where = QStringLiteral("address=%1 port=\"%2\"")
-                              .arg(Quoted(QString::fromStdString(input.address)))
-                              .arg(input.port);
+    const QString where =
+        QStringLiteral("address=%1 port=\"%2\"").arg(Quoted(QString::fromStdString(input.address))).arg(input.port);
     switch (input.transport) {
     case CollectorInput::Transport::Udp:
         return "input(type=\"imudp\" " + where + ")\n";
@@ -219,8 +217,8 @@ QString RsyslogInput(const CollectorInput &input)
     case CollectorInput::Transport::Tls:
         // The certificates are the global defaults (below); clients are not
         // asked for one.
-        return "input(type=\"imtcp\" " + where +
-               " streamDriver.name=\"ossl\" streamDriver.mode=\"1\" streamDriver.authMode=\"anon\")\n";
+        return "input(type=\"imtcp\" " + where
+               + " streamDriver.name=\"ossl\" streamDriver.mode=\"1\" streamDriver.authMode=\"anon\")\n";
     }
     return {};
 }
@@ -233,8 +231,8 @@ QString RsyslogModules(const std::vector<CollectorInput> &inputs)
         udp = udp || !IsStream(input);
         tcp = tcp || IsStream(input);
     }
-    return (udp ? QStringLiteral("module(load=\"imudp\")\n") : QString()) +
-           (tcp ? QStringLiteral("module(load=\"imtcp\")\n") : QString());
+    return (udp ? QStringLiteral("module(load=\"imudp\")\n") : QString())
+           + (tcp ? QStringLiteral("module(load=\"imtcp\")\n") : QString());
 }
 
 // The TLS driver takes its certificate, key and CA from the global settings.
@@ -285,7 +283,8 @@ QString RsyslogConfiguration(const std::vector<CollectorInput> &inputs, const QS
 // for network(), always for syslog(), which reads octet-counted frames).
 QString SyslogNgSource(const CollectorInput &input)
 {
-    QString options = QStringLiteral("ip(%1) port(%2)").arg(Quoted(QString::fromStdString(input.address))).arg(input.port);
+    QString options =
+        QStringLiteral("ip(%1) port(%2)").arg(Quoted(QString::fromStdString(input.address))).arg(input.port);
     if (IsIPv6(input))
         options += " ip-protocol(6)";
     switch (input.transport) {
@@ -295,8 +294,9 @@ QString SyslogNgSource(const CollectorInput &input)
         options += " transport(\"tcp\")";
         break;
     case CollectorInput::Transport::Tls:
-        options += QStringLiteral(" transport(\"tls\") tls(key-file(%1) cert-file(%2) peer-verify(optional-untrusted))")
-                       .arg(Quoted(QString::fromStdString(input.keyFile)), Quoted(QString::fromStdString(input.certFile)));
+        options +=
+            QStringLiteral(" transport(\"tls\") tls(key-file(%1) cert-file(%2) peer-verify(optional-untrusted))")
+                .arg(Quoted(QString::fromStdString(input.keyFile)), Quoted(QString::fromStdString(input.certFile)));
         break;
     }
     if (input.framing == CollectorInput::Framing::OctetCounting)
@@ -315,10 +315,10 @@ QString SyslogNgConfiguration(const std::vector<CollectorInput> &inputs, const Q
     for (const CollectorInput &input : inputs)
         text += SyslogNgSource(input);
     text += "};\n";
-    text += "destination d_json { file(" + Quoted(folder + "/received.json") +
-            " template(\"$(format-json pri=int(${PRI}) facility=int(${FACILITY_NUM}) severity=int(${SEVERITY_NUM})"
-            " timestamp=${S_STAMP} hostname=${HOST} header=${LEGACY_MSGHDR} msg=${MSG}"
-            " app=${PROGRAM} procid=${PID} msgid=${MSGID} sd=${SDATA})\\n\")); };\n";
+    text += "destination d_json { file(" + Quoted(folder + "/received.json")
+            + " template(\"$(format-json pri=int(${PRI}) facility=int(${FACILITY_NUM}) severity=int(${SEVERITY_NUM})"
+              " timestamp=${S_STAMP} hostname=${HOST} header=${LEGACY_MSGHDR} msg=${MSG}"
+              " app=${PROGRAM} procid=${PID} msgid=${MSGID} sd=${SDATA})\\n\")); };\n";
     text += "log { source(s_test); destination(d_json); };\n";
     return text;
 }
@@ -494,11 +494,16 @@ std::vector<SyslogCollector::Entry> SyslogCollector::Entries() const
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.isEmpty())
             continue; // a line still being written
-        Entry entry{IntField(object, "pri"),      IntField(object, "facility"),
-                    IntField(object, "severity"), TextField(object, "timestamp"),
-                    TextField(object, "hostname"), TextField(object, "header") + TextField(object, "msg"),
-                    FieldOf(object, "app"),       FieldOf(object, "procid"),
-                    FieldOf(object, "msgid"),     FieldOf(object, "sd"),
+        Entry entry{IntField(object, "pri"),
+                    IntField(object, "facility"),
+                    IntField(object, "severity"),
+                    TextField(object, "timestamp"),
+                    TextField(object, "hostname"),
+                    TextField(object, "header") + TextField(object, "msg"),
+                    FieldOf(object, "app"),
+                    FieldOf(object, "procid"),
+                    FieldOf(object, "msgid"),
+                    FieldOf(object, "sd"),
                     MsgOf(object)};
         if (entry.text.find(kProbeText) == std::string::npos)
             entries.push_back(std::move(entry));
@@ -549,11 +554,12 @@ bool SyslogCollector::PrepareTlsModules()
         failure_ = program_.description + " has no TLS driver (bash scripts/private-collector.sh rsyslog adds it)";
         return false;
     }
-    const QString driverFolder = FindFolder(PrivateCollectorCache() + "/rsyslog-tls/root", "/usr/lib", "*",
-                                            "rsyslog/" + driverName);
+    const QString driverFolder =
+        FindFolder(PrivateCollectorCache() + "/rsyslog-tls/root", "/usr/lib", "*", "rsyslog/" + driverName);
     if (modules.isEmpty() || driverFolder.isEmpty()) {
-        failure_ = "this machine's rsyslogd has no TLS driver, and there is no private one in " +
-                   PrivateCollectorCache() + "/rsyslog-tls (bash scripts/private-collector.sh rsyslog-tls unpacks it)";
+        failure_ = "this machine's rsyslogd has no TLS driver, and there is no private one in "
+                   + PrivateCollectorCache()
+                   + "/rsyslog-tls (bash scripts/private-collector.sh rsyslog-tls unpacks it)";
         return false;
     }
     // The machine's modules and the driver side by side, for -M.

@@ -69,7 +69,7 @@ public:
         int severity = -1;
         std::string timestamp; // "Mmm dd hh:mm:ss"
         std::string hostname;
-        std::string text;      // RFC 3164: TAG and MSG as received
+        std::string text; // RFC 3164: TAG and MSG as received
         // The fields the collector parsed; "" where a field is nil ("-") or
         // missing. For RFC 3164 the app name and process id are the TAG's.
         std::string appName;
