@@ -6,7 +6,7 @@
 //
 // Listens on 127.0.0.1 on a free port (TLS with the certificate and key when
 // given), prints the port, and ends 500 ms after the last message once one
-// has come (or after SECONDS in all). Then prints
+// has come, at SIGTERM, or after SECONDS in all. Then prints
 //   "received N, bytes B, dropped D, seconds S"
 // with B the total of the message bytes, D the connections dropped for a
 // problem, and S the time from the first message to the last.
@@ -14,6 +14,7 @@
 #include "net/StreamListener.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,13 @@ namespace {
 
 constexpr auto kIdleEnd = std::chrono::milliseconds(500);
 constexpr int32_t kPollMs = 50;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int)
+{
+    stopRequested = 1;
+}
 
 } // namespace
 
@@ -52,10 +60,11 @@ int main(int argc, char **argv)
             ++dropped;
             std::fprintf(stderr, "stream-load-counter: %s\n", problem.c_str());
         });
+    std::signal(SIGTERM, RequestStop);
     listener.Open();
     std::printf("%d\n", listener.LocalAddress().port);
     std::fflush(stdout);
-    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+    for (auto now = Clock::now(); now < deadline && !stopRequested; now = Clock::now()) {
         if (received > 0 && now - last > kIdleEnd)
             break;
         listener.Poll(kPollMs);

@@ -81,7 +81,14 @@ measure() {
   local command=("${@//PORT/$port}")
   local TIMEFORMAT='%3R %3U %3S'
   { time "${command[@]}" > /dev/null 2> "$build/stream-sender.err"; } 2> "$build/stream-time.out"
-  wait "$counter_pid"
+  # The counter ends half a second after the last message; one that got
+  # none (a sender that failed) is told to end after a while.
+  for _ in $(seq 100); do
+    kill -0 "$counter_pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -TERM "$counter_pid" 2> /dev/null || true
+  wait "$counter_pid" || true
   counter_pid=
   local received
   received=$(sed -n 's/^received \([0-9]*\),.*/\1/p' "$build/stream-counter.out")
@@ -103,19 +110,20 @@ prefix_length=$("$cli" encode --facility local7 --severity info "" | head -c -1 
 message=$(printf 'stream test %*s' $((size - prefix_length - 12)) '' | tr ' ' 'x' | sed 's/^streamxtestx/stream test /')
 prefix5424_length=$("$cli" encode --format rfc5424 --facility local7 --severity info --app-name tidemark "" | head -c -1 | wc -c)
 message5424=${message:0:$((size - prefix5424_length))}
-loggen_common=(--inet --stream --size "$size" --rate 100000000 --interval 600 --number "$count" --quiet)
+loggen_common=(--size "$size" --rate 100000000 --interval 600 --number "$count" --quiet)
 
 sides=(cli-tcp loggen-tcp cli-tls loggen-tls cli-5424 loggen-5424)
 run_side() {
   case $1 in
     cli-tcp) measure tcp "$cli" send --transport tcp --port PORT --count "$count" --facility local7 --severity info "$message" ;;
-    loggen-tcp) measure tcp "${loggen_command[@]}" "${loggen_common[@]}" 127.0.0.1 PORT ;;
+    loggen-tcp) measure tcp "${loggen_command[@]}" --inet --stream "${loggen_common[@]}" 127.0.0.1 PORT ;;
     cli-tls) measure tls "$cli" send --transport tls --ca-file "$certs/ca.pem" --port PORT --count "$count" \
                --facility local7 --severity info "$message" ;;
-    loggen-tls) measure tls "${loggen_command[@]}" "${loggen_common[@]}" --use-ssl 127.0.0.1 PORT ;;
+    # The TLS plugin is loggen's transport of its own (TCP underneath): no --inet --stream.
+    loggen-tls) measure tls "${loggen_command[@]}" --use-ssl "${loggen_common[@]}" 127.0.0.1 PORT ;;
     cli-5424) measure tcp "$cli" send --transport tcp --format rfc5424 --app-name tidemark --port PORT --count "$count" \
                 --facility local7 --severity info "$message5424" ;;
-    loggen-5424) measure tcp "${loggen_command[@]}" "${loggen_common[@]}" --syslog-proto 127.0.0.1 PORT ;;
+    loggen-5424) measure tcp "${loggen_command[@]}" --inet --stream "${loggen_common[@]}" --syslog-proto 127.0.0.1 PORT ;;
   esac
 }
 

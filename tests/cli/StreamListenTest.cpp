@@ -92,8 +92,9 @@ TEST(CliStreamListen, SeveralClientsAtOnceEachInItsFramingAndFormat)
 
 TEST(CliStreamListen, QuietWithSeqAccountsForEveryMessage)
 {
-    RunningCli listener(
-        {"listen", "--transport", "tcp", "--port", "0", "--quiet", "--seq", "--count", "20000", "--timeout", "60"});
+    // A small receive buffer only slows the sender down: a stream loses nothing.
+    RunningCli listener({"listen", "--transport", "tcp", "--port", "0", "--quiet", "--seq", "--count", "20000",
+                         "--timeout", "60", "--rcvbuf", "8192"});
     const std::string port = ListeningPort(listener);
     ASSERT_FALSE(port.empty());
     const CliResult sent =
