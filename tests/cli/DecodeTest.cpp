@@ -152,3 +152,22 @@ TEST(CliDecode, HexInputAndOnlyTheFirst1024Bytes)
     const CliResult badArgument = RunCli({"decode", "--hex", "3C 3"});
     EXPECT_EQ(badArgument.exitStatus, 2);
 }
+
+TEST(CliDecode, EachMessageInTheFormatItComesIn)
+{
+    const CliResult result = RunCli({"decode"}, "<165>1 2026-12-13T09:58:48.5Z web01 app 42 ID47 [x@32473 k=\"v\"] hi\n"
+                                                "<165>1 2026-13-13T09:58:48Z web01 app 42 ID47 - month 13\n"
+                                                "<165>Dec  6 10:58:48 web01 app[42]: classic\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const auto objects = JsonLines(result.out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]["format"].toString(), "rfc5424");
+    EXPECT_EQ(objects[0]["msgid"].toString(), "ID47");
+    EXPECT_EQ(objects[0]["structured_data"].toObject()["x@32473"].toObject()["k"].toArray(), QJsonArray({"v"}));
+    // Starts like RFC 5424 but breaks its rules: read as RFC 3164, whole.
+    EXPECT_EQ(objects[1]["format"].toString(), "rfc3164");
+    EXPECT_EQ(objects[1]["pri"].toInt(), 165);
+    EXPECT_TRUE(objects[1]["msg"].toString().endsWith("month 13"));
+    EXPECT_EQ(objects[2]["format"].toString(), "rfc3164");
+    EXPECT_EQ(objects[2]["process"].toString(), "app");
+}

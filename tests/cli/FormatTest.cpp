@@ -57,6 +57,9 @@ TEST(CliFormat, TheBytesOfEachFormatAndFraming)
         // Streams: the frames back to back, nothing added.
         {with({"--transport", "tcp", "abc"}), "25 <47>Dec  6 10:58:48 H abc"},
         {with({"--transport", "tls", "--framing", "non-transparent", "abc"}), "<47>Dec  6 10:58:48 H abc\n"},
+        // RFC 3164 keeps its cut to 1024 bytes on a stream too.
+        {with({"--transport", "tcp", std::string(2000, 'y')}),
+         "1024 <47>Dec  6 10:58:48 H " + std::string(1024 - 22, 'y')},
         {with({"--transport", "tcp", "--hex", "a\nb"}),
          "32 35 20 3C 34 37 3E 44 65 63 20 20 36 20 31 30 3A 35 38 3A 34 38 20 48 20 61 0A 62\n"},
     };
