@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-class FakeClock : public PacerClock {
+class FakePacerClock : public PacerClock {
 public:
     TimePoint Now() override { return now_; }
     void SleepUntil(TimePoint moment) override

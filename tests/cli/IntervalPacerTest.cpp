@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 TEST(IntervalPacer, OneMessageAnIntervalAfterThePreviousAndNoBurstAfterADelay)
 {
-    FakeClock clock;
+    FakePacerClock clock;
     IntervalPacer pacer(250ms, clock, {});
     EXPECT_EQ(pacer.Acquire(100), 1u);
     EXPECT_EQ(clock.Elapsed(), 0ms);
@@ -27,7 +27,7 @@ TEST(IntervalPacer, OneMessageAnIntervalAfterThePreviousAndNoBurstAfterADelay)
 
 TEST(IntervalPacer, AStopDuringTheWaitEndsItWithinASlice)
 {
-    FakeClock clock;
+    FakePacerClock clock;
     int slices = 0;
     IntervalPacer pacer(10s, clock, [&] { return ++slices == 3; });
     EXPECT_EQ(pacer.Acquire(1), 1u);

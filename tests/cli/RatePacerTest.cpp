@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 TEST(RatePacer, SendsEachMessageAtItsTimeOnTheAbsoluteSchedule)
 {
-    FakeClock clock;
+    FakePacerClock clock;
     RatePacer pacer(1000, clock, {});
     // One at a time: message k leaves at k ms exactly.
     for (int k = 0; k < 50; ++k) {
@@ -30,7 +30,7 @@ TEST(RatePacer, SendsEachMessageAtItsTimeOnTheAbsoluteSchedule)
 
 TEST(RatePacer, CatchUpNeverBunchesMoreThanAFewMilliseconds)
 {
-    FakeClock clock;
+    FakePacerClock clock;
     RatePacer pacer(10000, clock, {}); // 10 messages a millisecond
     EXPECT_EQ(pacer.Acquire(1), 1u);
     clock.Advance(2s); // a stall: 20,000 messages behind
@@ -47,7 +47,7 @@ TEST(RatePacer, CatchUpNeverBunchesMoreThanAFewMilliseconds)
 
 TEST(RatePacer, ALongWaitIsCutIntoSlicesAndEndsOnAStop)
 {
-    FakeClock clock;
+    FakePacerClock clock;
     int asked = 0;
     RatePacer pacer(0.5, clock, [&] { return ++asked > 3; }); // one message every 2 s
     EXPECT_EQ(pacer.Acquire(1), 1u);
