@@ -4,7 +4,7 @@
 
 #include "cli/BatchMessageEncoder.h"
 #include "base/Clock.h"
-#include "syslog/Rfc3164Tag.h"
+#include "syslog/OutgoingMessage.h"
 
 #include <gtest/gtest.h>
 
