@@ -70,7 +70,7 @@ void UdpBatchSender::PlanEntries(std::span<const std::string_view> datagrams)
         const size_t length = datagrams[first].size();
         size_t count = 1;
         if (segmentation_ && length > 0) {
-            const size_t most = std::min(kMaxSegments, kMaxSegmentedBytes / length);
+            const size_t most = std::min(maxSegments_, kMaxSegmentedBytes / length);
             while (first + count < datagrams.size() && count < most && datagrams[first + count].size() == length)
                 ++count;
         }
@@ -129,6 +129,17 @@ void UdpBatchSender::SendEntries(std::span<const std::string_view> datagrams, Ud
         // The entry at `next` failed; the kernel stops a call at the first
         // failing entry, so everything before it has gone out.
         const Entry &entry = entries_[next];
+        if (entry.count > kMaxSegmentsOnOlderKernels && error == EINVAL) {
+            // An older kernel's lower segment limit: plan the rest again
+            // within it rather than give segmentation up.
+            maxSegments_ = kMaxSegmentsOnOlderKernels;
+            const UdpBatchResult rest = Send(datagrams.subspan(entry.first));
+            result.sent += rest.sent;
+            result.failed += rest.failed;
+            if (rest.error != 0)
+                result.error = rest.error;
+            return;
+        }
         if (entry.count > 1) {
             if (SegmentationRefused(error))
                 segmentation_ = false;

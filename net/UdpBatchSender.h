@@ -31,9 +31,11 @@ struct UdpBatchResult {
 
 class UdpBatchSender {
 public:
-    // The kernel's limits for one segmented send: at most 64 segments
-    // (UDP_MAX_SEGMENTS) and one IPv4 datagram's worth of payload.
-    static constexpr size_t kMaxSegments = 64;
+    // The kernel's limits for one segmented send: at most UDP_MAX_SEGMENTS
+    // segments (128 on current kernels, 64 on older ones, which refuse more
+    // with EINVAL) and one IPv4 datagram's worth of payload.
+    static constexpr size_t kMaxSegments = 128;
+    static constexpr size_t kMaxSegmentsOnOlderKernels = 64;
     static constexpr size_t kMaxSegmentedBytes = 65507;
 
     // Opens a non-blocking datagram socket of the destination's family;
@@ -47,6 +49,8 @@ public:
     UdpBatchResult Send(std::span<const std::string_view> datagrams);
 
     bool SegmentationEnabled() const { return segmentation_; }
+    // The most datagrams one segmented send carries now.
+    size_t SegmentsPerSend() const { return maxSegments_; }
     void DisableSegmentation() { segmentation_ = false; }
     // The socket, for options a caller wants to set on it.
     int Socket() const { return socket_; }
@@ -75,6 +79,7 @@ private:
     int socket_ = -1;
     UdpDestination destination_;
     bool segmentation_ = true;
+    size_t maxSegments_ = kMaxSegments;
     std::vector<Entry> entries_;
     std::vector<iovec> pieces_;
     std::vector<mmsghdr> headers_;

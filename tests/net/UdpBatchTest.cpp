@@ -117,6 +117,9 @@ TEST(UdpBatchSender, FallsBackWhenTheKernelRefusesSegmentation)
     EXPECT_EQ(result.sent, 130u);
     EXPECT_EQ(result.failed, 0u);
     EXPECT_FALSE(sender.SegmentationEnabled());
+    // The refusal of a run over 64 segments was first taken for an older
+    // kernel's lower limit, and tried again within it.
+    EXPECT_EQ(sender.SegmentsPerSend(), UdpBatchSender::kMaxSegmentsOnOlderKernels);
     EXPECT_EQ(sink.ReceiveAll(), datagrams);
 }
 
