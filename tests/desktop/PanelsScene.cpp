@@ -119,16 +119,21 @@ int main(int argc, char *argv[])
         window.ActionViewReceived->trigger();
         FillReceivedPanel(window);
     }
-    if (options.only == "received")
+    if (options.only == "received") {
         window.resize(860, window.height()); // room for every column
-    window.MemoMsg->setPlainText("nightly backup finished");
-    window.ComboBoxFac->setCurrentText("Local Use Four");
-    window.ComboBoxSev->setCurrentText("Notice");
-    SendOptions chosen;
-    chosen.transport = SendTransport::Tcp;
-    chosen.message = {SyslogFormat::kRfc5424, "backup", "4711", "TAPE", R"([job@32473 name="nightly" run="42"])"};
-    window.ApplySendOptions(chosen);
-    window.TntEditPort->setText("6514");
+    } else {
+        // The received scene keeps the fields and options of its last send,
+        // so the window shows the round trip it made; the others show a
+        // TCP run to a collector.
+        window.MemoMsg->setPlainText("nightly backup finished");
+        window.ComboBoxFac->setCurrentText("Local Use Four");
+        window.ComboBoxSev->setCurrentText("Notice");
+        SendOptions chosen;
+        chosen.transport = SendTransport::Tcp;
+        chosen.message = {SyslogFormat::kRfc5424, "backup", "4711", "TAPE", R"([job@32473 name="nightly" run="42"])"};
+        window.ApplySendOptions(chosen);
+        window.TntEditPort->setText("6514");
+    }
     if (all)
         window.ActionViewPreview->trigger();
     SendOptionsDialog *dialog = nullptr;
