@@ -16,14 +16,6 @@ std::atomic<int64_t> g_instant{0};
 
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 
-// Floor division, so that instants before 1970 split into a second and a
-// non-negative fraction.
-int64_t FloorDiv(int64_t value, int64_t divisor) noexcept
-{
-    const int64_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 PreciseLocalTime FromTm(const tm &local, int microsecond) noexcept
 {
     PreciseLocalTime time;

@@ -41,3 +41,24 @@ TimeParts DecodeTime(TDateTime value) noexcept;
 DateTimeParts DecodeDateTime(TDateTime value) noexcept;
 
 int YearOf(TDateTime value) noexcept;
+
+// Calendar arithmetic on days counted from 1970-01-01 in the proleptic
+// Gregorian calendar, for any year (no range check; H. Hinnant's algorithms).
+constexpr int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) noexcept
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+DateParts CivilFromDays(int64_t days) noexcept;
+
+// Division rounding toward minus infinity, so that a count before 1970 splits
+// into a whole unit and a non-negative remainder.
+constexpr int64_t FloorDiv(int64_t value, int64_t divisor) noexcept
+{
+    const int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}

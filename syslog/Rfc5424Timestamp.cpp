@@ -11,38 +11,6 @@ constexpr int kMaxFractionDigits = 6;
 constexpr int kMaxOffsetMinutes = 23 * 60 + 59;
 constexpr int64_t kSecondsPerDay = 86400;
 
-// Days from 1970-01-01 to a proleptic Gregorian date, for any year 0 to 9999
-// (the date-time count of the rest of the system starts at year 1).
-int64_t DaysSince1970(int64_t y, int m, int d) noexcept
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The date of a day counted from 1970-01-01.
-void CivilFromDays(int64_t z, int &year, int &month, int &day) noexcept
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2));
-}
-
-int64_t FloorDiv(int64_t value, int64_t divisor) noexcept
-{
-    const int64_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 // Appends value as exactly `width` decimal digits (value fits them).
 void AppendDigits(std::string &out, int value, int width)
 {
@@ -107,7 +75,10 @@ void Rfc5424Timestamp::ShiftToUtc(int offsetSeconds)
     const int64_t utcSeconds = FloorDiv(UnixMicroseconds(), 1'000'000) - offsetSeconds;
     const int64_t days = FloorDiv(utcSeconds, kSecondsPerDay);
     const int64_t secondOfDay = utcSeconds - days * kSecondsPerDay;
-    CivilFromDays(days, year, month, day);
+    const DateParts date = CivilFromDays(days);
+    year = date.year;
+    month = date.month;
+    day = date.day;
     hour = static_cast<int>(secondOfDay / 3600);
     minute = static_cast<int>(secondOfDay / 60 % 60);
     second = static_cast<int>(secondOfDay % 60);
@@ -228,7 +199,8 @@ size_t Rfc5424Timestamp::TextLength() const noexcept
 
 int64_t Rfc5424Timestamp::UnixMicroseconds() const noexcept
 {
-    const int64_t days = DaysSince1970(year, month, day);
+    // Any year 0 to 9999: the date-time count of the rest of the system starts at year 1.
+    const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const int64_t seconds = days * kSecondsPerDay + (int64_t{hour} * 60 + minute) * 60 + second - int64_t{utcOffsetMinutes} * 60;
     return seconds * 1'000'000 + microsecond;
 }
