@@ -54,13 +54,6 @@ const tm &LocalTmOfSecond(time_t second)
     return cachedLocal;
 }
 
-TDateTime ToDateTime(const PreciseLocalTime &time) noexcept
-{
-    // The same sum EncodeDateTime forms: the date plus the milliseconds of the day.
-    const int64_t msOfDay = ((int64_t{time.hour} * 60 + time.minute) * 60 + time.second) * 1000 + time.microsecond / 1000;
-    return EncodeDate(time.year, time.month, time.day) + static_cast<double>(msOfDay) / 86'400'000.0;
-}
-
 TDateTime SystemNow()
 {
     timespec now{};
@@ -109,7 +102,7 @@ TDateTime Now()
     case Kind::kLocal:
         return g_moment.load();
     case Kind::kInstant:
-        return ToDateTime(PreciseLocalTimeOf(g_instant.load()));
+        return DateTimeOf(PreciseLocalTimeOf(g_instant.load()));
     case Kind::kNone:
         break;
     }
@@ -129,6 +122,12 @@ PreciseLocalTime PreciseNow()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return FromTm(LocalTmOfSecond(now.tv_sec), static_cast<int>(now.tv_nsec / 1000));
+}
+
+TDateTime DateTimeOf(const PreciseLocalTime &time)
+{
+    return EncodeDateTime(
+        {{time.year, time.month, time.day}, {time.hour, time.minute, time.second, time.microsecond / 1000}});
 }
 
 PreciseLocalTime PreciseLocalTimeOf(int64_t unixMicroseconds)

@@ -33,6 +33,10 @@ PreciseLocalTime PreciseNow();
 // The local time and UTC offset of an instant, as TZ sets them.
 PreciseLocalTime PreciseLocalTimeOf(int64_t unixMicroseconds);
 
+// The local date-time of a precise local time, to the millisecond (truncated).
+// Raises EConvertError for a year the date-time count cannot hold (0000).
+TDateTime DateTimeOf(const PreciseLocalTime &time);
+
 // A local date-time with the UTC offset TZ gives it (microseconds from its
 // milliseconds). A time in the gap of a change to summer time is moved the
 // way mktime moves it, so the result is always one real instant.

@@ -13,10 +13,8 @@ constexpr size_t kRfc3164Length = 1024;
 // The instant of an RFC 5424 stamp in the receiver's local time.
 TDateTime LocalDateTimeOf(const Rfc5424Timestamp &stamp)
 {
-    const Clock::PreciseLocalTime local = Clock::PreciseLocalTimeOf(stamp.UnixMicroseconds());
     try {
-        return EncodeDate(local.year, local.month, local.day) +
-               EncodeTime(local.hour, local.minute, local.second, local.microsecond / 1000);
+        return Clock::DateTimeOf(Clock::PreciseLocalTimeOf(stamp.UnixMicroseconds()));
     } catch (const EConvertError &) {
         return 0; // a year the date-time count cannot hold (0000)
     }

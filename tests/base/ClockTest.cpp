@@ -65,6 +65,15 @@ TEST_F(ClockTest, InstantsBeforeNineteenSeventySplitDownwards)
     EXPECT_EQ(Clock::PreciseLocalTimeOf(int64_t{-1}), (Clock::PreciseLocalTime{1970, 1, 1, 0, 59, 59, 999999, 3600}));
 }
 
+TEST_F(ClockTest, InstantsBeforeNineteenHundredGiveTheirOwnDateTime)
+{
+    // 1800-01-01T05:00:00.250Z: a negative count of days, from which the time
+    // of day is taken off rather than added to it.
+    const int64_t seconds = DaysFromCivil(1800, 1, 1) * 86'400 + 5 * 3'600;
+    Clock::ScopedFixedNow fixed(Clock::UnixMicroseconds{seconds * 1'000'000 + 250'000});
+    EXPECT_EQ(Clock::Now(), EncodeDateTime({{1800, 1, 1}, {6, 0, 0, 250}}));
+}
+
 TEST_F(ClockTest, SetFixedNowStillWorksAlone)
 {
     Clock::SetFixedNow(At(2026, 1, 2, 3, 4, 5, 6));

@@ -71,6 +71,29 @@ TEST_F(ReceivedMessages, Rfc5424FieldsAreFilledIn)
     EXPECT_EQ(message.rfc5424Error, "");
 }
 
+TEST_F(ReceivedMessages, Rfc5424StampsBeforeNineteenHundredKeepTheirTimeOfDay)
+{
+    // Before 1899-12-30 the date-time count is negative and the time of day is
+    // taken off the day rather than added to it.
+    ScopedTimeZone zone(kZoneUtc);
+    ReceivedMessageDecoder decoder;
+    struct Case {
+        std::string stamp;
+        TDateTime expected;
+    };
+    const Case cases[] = {
+        {"1800-01-01T06:00:00Z", At(1800, 1, 1, 6)},
+        {"1899-12-29T18:30:00.250Z", At(1899, 12, 29, 18, 30, 0, 250)},
+        {"1899-12-30T06:00:00Z", At(1899, 12, 30, 6)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const ReceivedMessage message = decoder.Decode("<13>1 " + c.stamp + " - - - - -", "");
+        ASSERT_EQ(message.format, SyslogFormat::kRfc5424);
+        EXPECT_EQ(message.timestamp, c.expected);
+    }
+}
+
 TEST_F(ReceivedMessages, NilRfc5424FieldsStayEmpty)
 {
     ReceivedMessageDecoder decoder;
