@@ -30,22 +30,27 @@ PreciseLocalTime FromTm(const tm &local, int microsecond) noexcept
     return time;
 }
 
+// A second as local time sees it: the second and the zone in force. A zone set
+// anew (TZ changed, then tzset) changes the zone's identity, so a local time
+// kept for a second is stale once its key no longer matches.
+struct LocalSecondKey {
+    time_t second = -1;
+    long zoneOffset = 0;
+    const char *zoneNames[2] = {nullptr, nullptr};
+    bool operator==(const LocalSecondKey &) const = default;
+
+    static LocalSecondKey Of(time_t second) noexcept { return {second, timezone, {tzname[0], tzname[1]}}; }
+};
+
 // The broken-down local time of one second, kept per thread: the conversion
 // costs more than everything else and gives the same answer all through the
-// second. A zone set anew (TZ changed, then tzset) makes the kept answer stale,
-// so the zone's identity is part of what is compared.
+// second.
 const tm &LocalTmOfSecond(time_t second)
 {
-    struct Key {
-        time_t second = -1;
-        long zoneOffset = 0;
-        const char *zoneNames[2] = {nullptr, nullptr};
-        bool operator==(const Key &) const = default;
-    };
     thread_local bool cached = false;
-    thread_local Key cachedKey;
+    thread_local LocalSecondKey cachedKey;
     thread_local tm cachedLocal{};
-    const Key key{second, timezone, {tzname[0], tzname[1]}};
+    const LocalSecondKey key = LocalSecondKey::Of(second);
     if (!cached || !(key == cachedKey)) {
         localtime_r(&second, &cachedLocal);
         cachedKey = key;
@@ -58,22 +63,24 @@ TDateTime SystemNow()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    // The conversion to local time costs more than everything else here and
-    // gives the same answer all through one second, so each thread keeps the
-    // last second's result.
-    thread_local time_t cachedSecond = -1;
+    // Encoding the date for every call would cost as much as the rest, so each
+    // thread also keeps the date and the milliseconds of the day up to the
+    // current second, under the same key as the local time they come from.
+    thread_local bool cached = false;
+    thread_local LocalSecondKey cachedKey;
     thread_local TDateTime cachedDate = 0;
     thread_local int64_t cachedSecondOfDayMs = 0;
-    if (now.tv_sec != cachedSecond) {
-        tm local{};
-        localtime_r(&now.tv_sec, &local);
-        cachedDate = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-        // A leap second shows as second 60; fold it into the last ordinary second.
-        const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-        cachedSecondOfDayMs = ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + second) * 1000;
-        cachedSecond = now.tv_sec;
+    const LocalSecondKey key = LocalSecondKey::Of(now.tv_sec);
+    if (!cached || !(key == cachedKey)) {
+        const PreciseLocalTime local = FromTm(LocalTmOfSecond(now.tv_sec), 0);
+        cachedDate = EncodeDate(local.year, local.month, local.day);
+        cachedSecondOfDayMs = ((int64_t{local.hour} * 60 + local.minute) * 60 + local.second) * 1000;
+        cachedKey = key;
+        cached = true;
     }
-    // The same sum EncodeDateTime forms: the date plus the milliseconds of the day.
+    // What EncodeDateTime forms from the date and the milliseconds of the day
+    // (the system's clock counts from 1970, so the date is positive and the
+    // two add up).
     const int64_t msOfDay = cachedSecondOfDayMs + now.tv_nsec / 1'000'000;
     return cachedDate + static_cast<double>(msOfDay) / 86'400'000.0;
 }
@@ -134,9 +141,7 @@ PreciseLocalTime PreciseLocalTimeOf(int64_t unixMicroseconds)
 {
     const time_t second = static_cast<time_t>(FloorDiv(unixMicroseconds, kMicrosecondsPerSecond));
     const auto microsecond = static_cast<int>(unixMicroseconds - int64_t{second} * kMicrosecondsPerSecond);
-    tm local{};
-    localtime_r(&second, &local);
-    return FromTm(local, microsecond);
+    return FromTm(LocalTmOfSecond(second), microsecond);
 }
 
 PreciseLocalTime PreciseLocalTimeOf(TDateTime localMoment)

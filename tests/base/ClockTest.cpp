@@ -74,6 +74,18 @@ TEST_F(ClockTest, InstantsBeforeNineteenHundredGiveTheirOwnDateTime)
     EXPECT_EQ(Clock::Now(), EncodeDateTime({{1800, 1, 1}, {6, 0, 0, 250}}));
 }
 
+TEST_F(ClockTest, TheSystemTimeFollowsAZoneSetAnew)
+{
+    const TDateTime before = Clock::Now();
+    // Three hours east instead of one; the second reading most likely falls
+    // within the same second as the first.
+    setenv("TZ", "XXX-03:00", 1);
+    tzset();
+    const TDateTime after = Clock::Now();
+    EXPECT_NEAR((after - before) * 24, 2.0, 0.01) << "hours between the two readings";
+    EXPECT_EQ(Clock::PreciseNow().utcOffsetSeconds, 3 * 3600);
+}
+
 TEST_F(ClockTest, SetFixedNowStillWorksAlone)
 {
     Clock::SetFixedNow(At(2026, 1, 2, 3, 4, 5, 6));
