@@ -458,10 +458,14 @@ void TIdSysLogMessage::SetRawText(const std::string &text)
 
 void TIdSysLogMessage::LoadFromDatagram(const TIdBytes &bytes, const std::string &senderAddress)
 {
+    LoadFromDatagram(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), senderAddress);
+}
+
+void TIdSysLogMessage::LoadFromDatagram(std::string_view bytes, const std::string &senderAddress)
+{
     senderAddress_ = senderAddress;
-    const size_t length = std::min(bytes.size(), kMaxDatagramLength);
     // Written in place (the RawText write without its copy), then decoded.
-    rawText_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    rawText_.assign(bytes.substr(0, kMaxDatagramLength));
     ParseRawText();
 }
 

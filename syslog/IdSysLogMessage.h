@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // ---- facility and severity ---------------------------------------------------
 
@@ -212,6 +213,8 @@ public:
     virtual TDateTime ParseTimestamp(const std::string &text);
     // Decodes the first 1024 bytes of a received datagram.
     virtual void LoadFromDatagram(const TIdBytes &bytes, const std::string &senderAddress);
+    // The same for bytes already held as text, without a copy of them first.
+    void LoadFromDatagram(std::string_view bytes, const std::string &senderAddress);
 
     // Copies Pri, Hostname, Msg.Text and Timestamp from another message.
     void Assign(const TPersistent *source) override;

@@ -84,7 +84,7 @@ void ReceivedMessageDecoder::DecodeRfc3164(std::string_view bytes, const std::st
                                            ReceivedMessage &message)
 {
     const std::string_view head = bytes.substr(0, std::min(bytes.size(), kRfc3164Length));
-    rfc3164_.LoadFromDatagram(TIdBytes(head.begin(), head.end()), senderAddress);
+    rfc3164_.LoadFromDatagram(head, senderAddress);
 
     const TIdSysLogMsgPart &part = *rfc3164_.Msg();
     message.format = SyslogFormat::kRfc3164;
