@@ -57,7 +57,10 @@ std::string ReadHeaderField(Cursor &cursor, std::string_view name, size_t maxLen
     }
     if (token.size() > maxLength)
         cursor.Fail(std::string(name) + " is longer than " + std::to_string(maxLength) + " characters", start);
-    cursor.Expect(' ', "' ' after " + std::string(name));
+    // Expect(' ', ...) spelled out, so that the error text is built only on failure.
+    if (cursor.AtEnd() || cursor.Peek() != ' ')
+        cursor.Fail("expected ' ' after " + std::string(name));
+    cursor.Advance();
     return token == Rfc5424Text::kNil ? std::string() : std::string(token);
 }
 
