@@ -20,7 +20,8 @@ TDateTime LocalDateTimeOf(const Rfc5424Timestamp &stamp)
     }
 }
 
-void FillFromRfc5424(const Rfc5424Message &decoded, ReceivedMessage &message)
+// Takes the fields over from a decoded message that is not kept.
+void FillFromRfc5424(Rfc5424Message decoded, ReceivedMessage &message)
 {
     message.format = SyslogFormat::kRfc5424;
     message.pri = decoded.Pri();
@@ -28,13 +29,13 @@ void FillFromRfc5424(const Rfc5424Message &decoded, ReceivedMessage &message)
     message.severity = decoded.Severity();
     message.rfc5424Timestamp = decoded.Timestamp();
     message.timestamp = decoded.Timestamp() ? LocalDateTimeOf(*decoded.Timestamp()) : 0;
-    message.hostname = decoded.Hostname();
-    message.appName = decoded.AppName();
-    message.procId = decoded.ProcId();
-    message.msgId = decoded.MsgId();
-    message.structuredData = decoded.Sd();
+    message.hostname = decoded.TakeHostname();
+    message.appName = decoded.TakeAppName();
+    message.procId = decoded.TakeProcId();
+    message.msgId = decoded.TakeMsgId();
+    message.structuredData = decoded.TakeSd();
     message.bom = decoded.Bom();
-    message.msg = decoded.Msg();
+    message.msg = decoded.TakeMsg();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class Rfc5424Message {
 public:
@@ -72,6 +73,15 @@ public:
     void SetMsg(std::string_view msg) { msg_.assign(msg.data(), msg.size()); }
     bool Bom() const noexcept { return bom_; }
     void SetBom(bool bom) noexcept { bom_ = bom; }
+
+    // For a message read once and then dropped (a decoded one): hand a field
+    // over without a copy, leaving it nil or empty.
+    std::string TakeHostname() noexcept { return std::exchange(hostname_, {}); }
+    std::string TakeAppName() noexcept { return std::exchange(appName_, {}); }
+    std::string TakeProcId() noexcept { return std::exchange(procId_, {}); }
+    std::string TakeMsgId() noexcept { return std::exchange(msgId_, {}); }
+    StructuredData TakeSd() { return std::exchange(sd_, {}); }
+    std::string TakeMsg() noexcept { return std::exchange(msg_, {}); }
 
     // The message text into `out` (its storage reused). Raises
     // EInvalidRfc5424Message when the whole would be longer than 65536 bytes
