@@ -6,17 +6,11 @@
 
 namespace {
 
-void CheckTagField(std::string_view name, std::string_view value, size_t maxLength)
-{
-    if (const std::string problem = Rfc5424Text::HeaderFieldProblem(name, value, maxLength); !problem.empty())
-        throw EInvalidRfc5424Message(problem);
-}
-
 OutgoingMessage ComposeRfc3164(const OutgoingMessageFields &fields, TIdSyslogFacility facility,
                                TIdSyslogSeverity severity, const std::string &text)
 {
-    CheckTagField("APP-NAME", fields.appName, Rfc5424Message::kMaxAppNameLength);
-    CheckTagField("PROCID", fields.procId, Rfc5424Message::kMaxProcIdLength);
+    Rfc5424Text::CheckHeaderField("APP-NAME", fields.appName, Rfc5424Message::kMaxAppNameLength);
+    Rfc5424Text::CheckHeaderField("PROCID", fields.procId, Rfc5424Message::kMaxProcIdLength);
     // The steps of TIdSysLog::SendLogText, so that without a TAG the text is
     // the very datagram the syslog client sends.
     TIdSysLogMessage message;

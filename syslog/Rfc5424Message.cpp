@@ -14,8 +14,7 @@ constexpr std::string_view kDecodeContext = "RFC 5424 message";
 // Stores a header field after checking it; nil ("" or "-") is stored as "".
 void SetHeaderField(std::string &field, std::string_view name, std::string_view value, size_t maxLength)
 {
-    if (const std::string problem = Rfc5424Text::HeaderFieldProblem(name, value, maxLength); !problem.empty())
-        throw EInvalidRfc5424Message(problem);
+    Rfc5424Text::CheckHeaderField(name, value, maxLength);
     if (value == Rfc5424Text::kNil)
         value = {};
     field.assign(value.data(), value.size());

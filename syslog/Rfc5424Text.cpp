@@ -38,6 +38,12 @@ std::string HeaderFieldProblem(std::string_view fieldName, std::string_view valu
     return {};
 }
 
+void CheckHeaderField(std::string_view fieldName, std::string_view value, size_t maxLength)
+{
+    if (const std::string problem = HeaderFieldProblem(fieldName, value, maxLength); !problem.empty())
+        throw EInvalidRfc5424Message(problem);
+}
+
 void Cursor::Expect(char c, std::string_view what)
 {
     if (AtEnd() || text_[position_] != c)

@@ -40,6 +40,8 @@ size_t FirstInvalidUtf8(std::string_view text) noexcept;
 // Why a header field's value is refused ("APP-NAME is longer than 48
 // characters"), or empty when it is fine. A nil value ("" or "-") is fine.
 std::string HeaderFieldProblem(std::string_view fieldName, std::string_view value, size_t maxLength);
+// Raises EInvalidRfc5424Message with that text when there is a problem.
+void CheckHeaderField(std::string_view fieldName, std::string_view value, size_t maxLength);
 
 // Reads text from left to right. Errors name the byte offset in the whole
 // text, counted from zero.
