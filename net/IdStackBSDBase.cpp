@@ -1,15 +1,16 @@
 #include "net/IdStackBSDBase.h"
 
-#include "base/Exceptions.h"
 #include "net/IdException.h"
 #include "net/IdSocketError.h"
+#include "net/SocketAddress.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 
@@ -22,54 +23,14 @@ int AddressFamily(TIdIPVersion ipVersion)
     RaiseIPVersionUnsupported();
 }
 
-// A socket address of either family, with the size the calls are given.
-struct SocketAddress {
-    sockaddr_storage storage{};
-    unsigned length = 0;
-
-    const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&storage); }
-};
-
-// Builds the address for address text and port. An empty text means any
-// address when emptyMeansAny is set. The port is checked after the address,
-// compared as unsigned so that negative ports fail as well.
-SocketAddress MakeSocketAddress(const TIdStack &stack, const std::string &address, int32_t port, TIdIPVersion ipVersion, bool emptyMeansAny)
+// The sender or local address a call filled in; a family other than IPv4
+// and IPv6 is an unsupported IP version.
+TIdSocketAddress ReadSocketAddressOrRaise(const sockaddr_storage &storage)
 {
-    SocketAddress result;
-    const int family = AddressFamily(ipVersion);
-    // Left all zero (any address) for an empty text where that is allowed.
-    uint8_t *bytes = family == AF_INET
-                         ? reinterpret_cast<uint8_t *>(&reinterpret_cast<sockaddr_in *>(&result.storage)->sin_addr)
-                         : reinterpret_cast<uint8_t *>(&reinterpret_cast<sockaddr_in6 *>(&result.storage)->sin6_addr);
-    if (!(emptyMeansAny && address.empty()))
-        stack.ParseAddressText(address, ipVersion, bytes);
-    if (static_cast<uint32_t>(port) > static_cast<uint32_t>(IdPortMax))
-        throw ERangeError();
-    if (family == AF_INET) {
-        auto *in = reinterpret_cast<sockaddr_in *>(&result.storage);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(static_cast<uint16_t>(port));
-        result.length = sizeof(sockaddr_in);
-    } else {
-        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&result.storage);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(static_cast<uint16_t>(port));
-        result.length = sizeof(sockaddr_in6);
-    }
-    return result;
-}
-
-TIdSocketAddress ReadSocketAddress(const TIdStack &stack, const sockaddr_storage &storage)
-{
-    if (storage.ss_family == AF_INET) {
-        const auto &in = reinterpret_cast<const sockaddr_in &>(storage);
-        return {stack.FormatAddressText(reinterpret_cast<const uint8_t *>(&in.sin_addr), Id_IPv4), ntohs(in.sin_port)};
-    }
-    if (storage.ss_family == AF_INET6) {
-        const auto &in6 = reinterpret_cast<const sockaddr_in6 &>(storage);
-        return {stack.FormatAddressText(reinterpret_cast<const uint8_t *>(&in6.sin6_addr), Id_IPv6), ntohs(in6.sin6_port)};
-    }
-    RaiseIPVersionUnsupported();
+    std::optional<TIdSocketAddress> address = ReadSocketAddress(storage);
+    if (!address)
+        RaiseIPVersionUnsupported();
+    return std::move(*address);
 }
 
 int32_t CheckedCount(long result)
@@ -144,14 +105,14 @@ int32_t TIdStackBSDBase::GetIntSocketOption(TIdStackSocketHandle socket, int32_t
 
 void TIdStackBSDBase::BindSocket(TIdStackSocketHandle socket, const std::string &address, TIdIPVersion ipVersion, int32_t port)
 {
-    const SocketAddress local = MakeSocketAddress(*this, address, port, ipVersion, true);
-    CheckSocketResult(WSBind(socket, local.get(), local.length));
+    const SocketAddress local = SocketAddress::Make(address, port, ipVersion, true);
+    CheckSocketResult(WSBind(socket, local.Get(), local.length));
 }
 
 void TIdStackBSDBase::ConnectSocketTo(TIdStackSocketHandle socket, const std::string &address, TIdIPVersion ipVersion, int32_t port)
 {
-    const SocketAddress peer = MakeSocketAddress(*this, address, port, ipVersion, false);
-    CheckSocketResult(WSConnect(socket, peer.get(), peer.length));
+    const SocketAddress peer = SocketAddress::Make(address, port, ipVersion, false);
+    CheckSocketResult(WSConnect(socket, peer.Get(), peer.length));
 }
 
 TIdSocketAddress TIdStackBSDBase::QuerySocketName(TIdStackSocketHandle socket)
@@ -159,7 +120,7 @@ TIdSocketAddress TIdStackBSDBase::QuerySocketName(TIdStackSocketHandle socket)
     sockaddr_storage storage{};
     unsigned length = sizeof storage;
     CheckSocketResult(WSGetSockName(socket, reinterpret_cast<sockaddr *>(&storage), &length));
-    return ReadSocketAddress(*this, storage);
+    return ReadSocketAddressOrRaise(storage);
 }
 
 TIdSocketAddress TIdStackBSDBase::QueryPeerName(TIdStackSocketHandle socket)
@@ -167,13 +128,13 @@ TIdSocketAddress TIdStackBSDBase::QueryPeerName(TIdStackSocketHandle socket)
     sockaddr_storage storage{};
     unsigned length = sizeof storage;
     CheckSocketResult(WSGetPeerName(socket, reinterpret_cast<sockaddr *>(&storage), &length));
-    return ReadSocketAddress(*this, storage);
+    return ReadSocketAddressOrRaise(storage);
 }
 
 int32_t TIdStackBSDBase::SendToAddress(TIdStackSocketHandle socket, const TIdBytes &bytes, int32_t flags, const std::string &address, int32_t port, TIdIPVersion ipVersion)
 {
-    const SocketAddress destination = MakeSocketAddress(*this, address, port, ipVersion, false);
-    const long sent = WSSendTo(socket, bytes.data(), bytes.size(), flags, destination.get(), destination.length);
+    const SocketAddress destination = SocketAddress::Make(address, port, ipVersion, false);
+    const long sent = WSSendTo(socket, bytes.data(), bytes.size(), flags, destination.Get(), destination.length);
     if (sent == -1) {
         const int32_t code = LastSocketErrorCode();
         if (code == IdSocketError::MessageTooLong)
@@ -200,6 +161,6 @@ int32_t TIdStackBSDBase::ReceiveFrom(TIdStackSocketHandle socket, uint8_t *buffe
     sockaddr_storage storage{};
     unsigned length = ipVersion == Id_IPv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
     const int32_t count = CheckedCount(WSRecvFrom(socket, buffer, static_cast<size_t>(size), flags, reinterpret_cast<sockaddr *>(&storage), &length));
-    sender = ReadSocketAddress(*this, storage);
+    sender = ReadSocketAddressOrRaise(storage);
     return count;
 }
