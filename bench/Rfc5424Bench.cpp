@@ -22,13 +22,9 @@ namespace {
 // The text both formats carry: about 100 bytes with either header.
 const std::string kText = "user alice logged in from the console, session 17 opened ok";
 
-// A network component holds the shared stack while a sender runs, so a new
-// message takes the host name the stack captured.
-class SharedStackScope {
-public:
-    SharedStackScope() { AcquireStack(); }
-    ~SharedStackScope() { ReleaseStack(); }
-};
+// The benchmarks hold the shared stack (SharedStackUse) as a network
+// component does while a sender runs, so a new message takes the host name
+// the stack captured.
 
 // RFC 3164 carries the process in its TAG, so both texts name the same things.
 std::string EncodeFreshRfc3164()
@@ -61,7 +57,7 @@ std::string EncodeFreshRfc5424()
 
 void BM_Rfc3164_BuildAndEncode(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeFreshRfc3164());
     state.counters["bytes"] = static_cast<double>(EncodeFreshRfc3164().size());
@@ -70,7 +66,7 @@ BENCHMARK(BM_Rfc3164_BuildAndEncode);
 
 void BM_Rfc5424_BuildAndEncode(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeFreshRfc5424());
     state.counters["bytes"] = static_cast<double>(EncodeFreshRfc5424().size());
@@ -79,7 +75,7 @@ BENCHMARK(BM_Rfc5424_BuildAndEncode);
 
 void BM_Rfc3164_Encode(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     TIdSysLogMessage message;
     message.Msg()->SetText("app[4242]: " + kText);
     message.SetFacility(sfLocalUseFour);
@@ -93,7 +89,7 @@ BENCHMARK(BM_Rfc3164_Encode);
 
 void BM_Rfc5424_Encode(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     Rfc5424Message message = TypicalRfc5424();
     for (auto _ : state) {
         message.StampNow();
@@ -106,7 +102,7 @@ BENCHMARK(BM_Rfc5424_Encode);
 // (which makes the encoding check the MSG is UTF-8).
 void BM_Rfc5424_EncodeWithSdAndBom(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     Rfc5424Message message = TypicalRfc5424();
     message.SetMsgId("LOGIN");
     message.SetSd(StructuredData::Parse("[origin@32473 ip=\"192.0.2.1\"]"));

@@ -26,13 +26,9 @@ namespace {
 // datagram of about 100 bytes.
 const std::string kText = "app[4242]: user alice logged in from the console, session 17 opened ok";
 
-// A network component holds the shared stack while the program runs, so a
-// new message takes the host name the stack captured.
-class SharedStackScope {
-public:
-    SharedStackScope() { AcquireStack(); }
-    ~SharedStackScope() { ReleaseStack(); }
-};
+// The benchmarks hold the shared stack (SharedStackUse) as a network
+// component does while the program runs, so a new message takes the host
+// name the stack captured.
 
 std::string EncodeFreshMessage()
 {
@@ -46,7 +42,7 @@ std::string EncodeFreshMessage()
 
 void BM_BuildAndEncode(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeFreshMessage());
     state.counters["bytes"] = static_cast<double>(EncodeFreshMessage().size());
@@ -64,14 +60,14 @@ BENCHMARK(BM_BuildAndEncodeWithoutStack);
 
 TIdBytes ReceivedDatagram()
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     const std::string text = EncodeFreshMessage();
     return TIdBytes(text.begin(), text.end());
 }
 
 void BM_Decode(benchmark::State &state)
 {
-    SharedStackScope stack;
+    SharedStackUse stack;
     const TIdBytes datagram = ReceivedDatagram();
     TIdSysLogMessage message;
     for (auto _ : state) {

@@ -94,6 +94,16 @@ std::unique_ptr<TIdStack> CreateStackInstance();
 void AcquireStack();
 void ReleaseStack();
 
+// Holds the shared stack for a scope, as a network component does for its
+// life: acquired on construction, released on destruction.
+class SharedStackUse {
+public:
+    SharedStackUse() { AcquireStack(); }
+    ~SharedStackUse() { ReleaseStack(); }
+    SharedStackUse(const SharedStackUse &) = delete;
+    SharedStackUse &operator=(const SharedStackUse &) = delete;
+};
+
 // The shared stack, or nullptr while no network component exists.
 TIdStack *SharedStack();
 int32_t StackUsageCount();

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Holds the shared stack while a lookup runs, as a network component does.
-class StackUse {
-public:
-    StackUse() { AcquireStack(); }
-    ~StackUse() { ReleaseStack(); }
-    StackUse(const StackUse &) = delete;
-    StackUse &operator=(const StackUse &) = delete;
-};
-
 StreamAddress MakeAddress(const std::string &addressText, bool emptyMeansAny, int32_t port, TIdIPVersion ipVersion)
 {
     const SocketAddress address = SocketAddress::Make(addressText, port, ipVersion, emptyMeansAny);
@@ -43,7 +34,8 @@ StreamAddress ResolveStreamAddress(const std::string &host, int32_t port, TIdIPV
 {
     std::string address;
     {
-        StackUse use;
+        // Held while the lookup runs, as a network component holds it.
+        SharedStackUse use;
         address = SharedStack()->LookupHost(host, ipVersion);
     }
     return MakeAddress(address, false, port, ipVersion);

@@ -165,7 +165,7 @@ TEST(UdpBatchReceiver, CountsEveryDatagramTheKernelDropped)
 
 TEST(UdpDestination, ResolvesAsASingleSendDoesAndFailsTheSameWay)
 {
-    AcquireStack();
+    SharedStackUse use;
     TIdStack &stack = *SharedStack();
     const UdpDestination v4 = UdpDestination::Resolve(stack, "LOCALHOST", 514, Id_IPv4);
     const auto &in = reinterpret_cast<const sockaddr_in &>(v4.address);
@@ -182,5 +182,4 @@ TEST(UdpDestination, ResolvesAsASingleSendDoesAndFailsTheSameWay)
     EXPECT_NE(MessageOf<Exception>([&] { UdpDestination::Resolve(stack, "nonexistent.invalid", 514, Id_IPv4); })
                   .find("Host not found."),
               std::string::npos);
-    ReleaseStack();
 }
