@@ -21,6 +21,30 @@ UdpBatchReceiver::UdpBatchReceiver(int socket, size_t slots)
 {
     const int on = 1;
     setsockopt(socket_, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+    // The kernel reads the pieces and the places of name and control data
+    // but never writes them: they are set once.
+    for (size_t i = 0; i < slots; ++i) {
+        pieces_[i] = {&buffer_[i * kSlotSize], kSlotSize};
+        msghdr &header = headers_[i].msg_hdr;
+        header.msg_name = &senders_[i];
+        header.msg_iov = &pieces_[i];
+        header.msg_iovlen = 1;
+        header.msg_control = &controls_[i * kControlSpace];
+    }
+}
+
+int UdpBatchReceiver::ReadQueued(size_t most)
+{
+    // The kernel writes the lengths and flags back into the headers: set
+    // them afresh.
+    for (size_t i = 0; i < most; ++i) {
+        msghdr &header = headers_[i].msg_hdr;
+        header.msg_namelen = sizeof(sockaddr_storage);
+        header.msg_controllen = kControlSpace;
+        header.msg_flags = 0;
+        headers_[i].msg_len = 0;
+    }
+    return recvmmsg(socket_, headers_.data(), static_cast<unsigned>(most), MSG_DONTWAIT, nullptr);
 }
 
 size_t UdpBatchReceiver::Receive(int timeoutMs, size_t most)
@@ -28,26 +52,18 @@ size_t UdpBatchReceiver::Receive(int timeoutMs, size_t most)
     most = std::min(most, headers_.size());
     if (most == 0)
         return 0;
-    pollfd watch{socket_, POLLIN, 0};
-    const int ready = poll(&watch, 1, timeoutMs);
-    if (ready < 0 && errno != EINTR)
-        RaiseLastSocketErrorCode();
-    if (ready <= 0)
-        return 0;
-    // The kernel writes the lengths back into the headers: set them afresh.
-    for (size_t i = 0; i < most; ++i) {
-        pieces_[i] = {&buffer_[i * kSlotSize], kSlotSize};
-        msghdr &header = headers_[i].msg_hdr;
-        header = msghdr{};
-        header.msg_name = &senders_[i];
-        header.msg_namelen = sizeof(sockaddr_storage);
-        header.msg_iov = &pieces_[i];
-        header.msg_iovlen = 1;
-        header.msg_control = &controls_[i * kControlSpace];
-        header.msg_controllen = kControlSpace;
-        headers_[i].msg_len = 0;
+    // Datagrams already queued are read without a wait; only an empty queue
+    // is waited on, when a wait is asked for.
+    int count = ReadQueued(most);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && timeoutMs != 0) {
+        pollfd watch{socket_, POLLIN, 0};
+        const int ready = poll(&watch, 1, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            RaiseLastSocketErrorCode();
+        if (ready <= 0)
+            return 0;
+        count = ReadQueued(most);
     }
-    const int count = recvmmsg(socket_, headers_.data(), static_cast<unsigned>(most), MSG_DONTWAIT, nullptr);
     if (count < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             return 0;

@@ -24,6 +24,12 @@ public:
     // Works on `socket`, which the caller owns and has bound; turns on the
     // drop counter's delivery with each datagram.
     explicit UdpBatchReceiver(int socket, size_t slots = kDefaultSlots);
+    // The headers point into the buffers, which a move takes along and a
+    // copy would not.
+    UdpBatchReceiver(const UdpBatchReceiver &) = delete;
+    UdpBatchReceiver &operator=(const UdpBatchReceiver &) = delete;
+    UdpBatchReceiver(UdpBatchReceiver &&) = default;
+    UdpBatchReceiver &operator=(UdpBatchReceiver &&) = default;
 
     // Waits up to timeoutMs for datagrams and reads as many as are queued,
     // up to `most` and the number of slots. Returns how many were read: 0 when none
@@ -45,6 +51,9 @@ public:
     static int SetReceiveBuffer(int socket, int bytes);
 
 private:
+    // One recvmmsg of up to `most` datagrams without waiting; its result.
+    int ReadQueued(size_t most);
+
     int socket_;
     std::vector<char> buffer_;
     std::vector<iovec> pieces_;

@@ -4,6 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "net/IdStack.h"
+#include "net/SocketAddress.h"
 #include "net/UdpBatchReceiver.h"
 #include "net/UdpBatchSender.h"
 #include "tests/net/NetTestSupport.h"
@@ -16,7 +17,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,6 +164,25 @@ TEST(UdpBatchReceiver, CountsEveryDatagramTheKernelDropped)
     EXPECT_GT(received, 0u);
     EXPECT_EQ(received + sink.Receiver().DroppedBySystem(), 500u);
     EXPECT_EQ(sink.Receiver().DroppedBySystem(), droppedBeforeReading);
+}
+
+TEST(UdpBatchReceiver, ReadsWhatIsQueuedAndWaitsOnlyWhenAsked)
+{
+    LoopbackSink sink;
+    UdpBatchSender sender(sink.Destination());
+    EXPECT_EQ(sink.Receiver().Receive(0), 0u);
+    // Sent while the receiver waits, or just before it looks: read by the
+    // same call either way.
+    const std::vector<std::string> datagrams = Datagrams(1, 40, false);
+    std::thread sending([&] { sender.Send(Views(datagrams)); });
+    const size_t count = sink.Receiver().Receive(5000);
+    sending.join();
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(sink.Receiver().Datagram(0), datagrams[0]);
+    const std::optional<TIdSocketAddress> from = ReadSocketAddress(sink.Receiver().Sender(0));
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->address, "127.0.0.1");
+    EXPECT_EQ(sink.Receiver().Receive(0), 0u);
 }
 
 TEST(UdpDestination, ResolvesAsASingleSendDoesAndFailsTheSameWay)
