@@ -89,7 +89,8 @@ ByteStream::ReadResult TcpStream::Read(char *buffer, size_t capacity, const Dead
             continue;
         if (!WouldBlock(errno))
             RaiseStreamSocketError(errno);
-        if (WaitForSocket(socket_.Get(), POLLIN, deadline) == 0)
+        // Out of time, only what was there is taken: no wait of 0 ms.
+        if (deadline.Expired() || WaitForSocket(socket_.Get(), POLLIN, deadline) == 0)
             return {ReadStatus::TimedOut, 0};
     }
 }

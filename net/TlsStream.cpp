@@ -259,7 +259,9 @@ ByteStream::ReadResult TlsStream::Read(char *buffer, size_t capacity, const Dead
             return {ReadStatus::Data, received};
         const int error = SSL_get_error(ssl_.get(), result);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            if (!WaitAsAsked(error, deadline))
+            // Out of time, only the records that were there are taken. A
+            // write TLS needs for itself still goes when the socket has room.
+            if ((error == SSL_ERROR_WANT_READ && deadline.Expired()) || !WaitAsAsked(error, deadline))
                 return {ReadStatus::TimedOut, 0};
             continue;
         }

@@ -7,6 +7,7 @@
 #include "net/TcpStream.h"
 
 #include <chrono>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +120,22 @@ TEST(TcpStream, ReadWaitsNoLongerThanItsBudget)
     EXPECT_EQ(stream->Read(buffer, sizeof buffer, Deadline::After(50)).status, ByteStream::ReadStatus::TimedOut);
     ::shutdown(client, SHUT_WR);
     EXPECT_EQ(stream->Read(buffer, sizeof buffer, Deadline::After(2000)).status, ByteStream::ReadStatus::Closed);
+    ::close(client);
+}
+
+TEST(TcpStream, AnExpiredDeadlineTakesWhatIsThere)
+{
+    RawTcpServer server;
+    auto stream = ConnectTo("127.0.0.1", server.Port());
+    const int client = server.Accept();
+    WriteRaw(client, "there");
+    pollfd arrived{stream->Handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 2000), 1);
+    char buffer[16];
+    const auto result = stream->Read(buffer, sizeof buffer, Deadline::After(0));
+    ASSERT_EQ(result.status, ByteStream::ReadStatus::Data);
+    EXPECT_EQ(std::string(buffer, result.size), "there");
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer, Deadline::After(0)).status, ByteStream::ReadStatus::TimedOut);
     ::close(client);
 }
 
