@@ -9,7 +9,7 @@ TIdSocketAddress BindToLocalAddress(TIdUDPBase &component, const std::string &ad
     TIdSocketHandle *binding = component.EnsureBinding();
     binding->SetIP(address);
     binding->SetPort(port);
+    // A successful bind has read the bound address back into the binding.
     binding->BindLocal();
-    binding->RefreshLocalAddress();
     return {binding->IP(), binding->Port()};
 }
