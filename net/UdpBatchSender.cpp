@@ -1,11 +1,11 @@
 #include "net/UdpBatchSender.h"
 
+#include "net/IdException.h"
 #include "net/IdSocketError.h"
 
 #include <netinet/in.h>
 #include <netinet/udp.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,22 +32,18 @@ bool SegmentationRefused(int error)
 
 } // namespace
 
-UdpBatchSender::UdpBatchSender(const UdpDestination &destination) : destination_(destination)
+UdpBatchSender::UdpBatchSender(const UdpDestination &destination)
+    : socket_(::socket(destination.address.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
+      destination_(destination)
 {
-    socket_ = socket(destination.address.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket_ < 0)
+    if (!socket_.IsOpen())
         RaiseLastSocketErrorCode();
-}
-
-UdpBatchSender::~UdpBatchSender()
-{
-    close(socket_);
 }
 
 std::string UdpBatchSender::ErrorMessage(int errnoValue)
 {
     if (errnoValue == EMSGSIZE)
-        return "Package Size Too Big.";
+        return EIdPackageSizeTooBig().Message();
     return SocketErrorMessage(SocketErrorFromErrno(errnoValue));
 }
 
@@ -112,7 +108,7 @@ void UdpBatchSender::SendEntries(std::span<const std::string_view> datagrams, Ud
     size_t next = 0;
     while (next < entries_.size()) {
         const auto count = static_cast<unsigned>(std::min(entries_.size() - next, kMaxEntriesPerCall));
-        const int taken = sendmmsg(socket_, &headers_[next], count, 0);
+        const int taken = sendmmsg(socket_.Get(), &headers_[next], count, 0);
         if (taken > 0) {
             for (size_t k = next; k < next + static_cast<size_t>(taken); ++k)
                 result.sent += entries_[k].count;
@@ -157,7 +153,7 @@ void UdpBatchSender::SendOneByOne(std::span<const std::string_view> datagrams, U
     const auto *to = reinterpret_cast<const sockaddr *>(&destination_.address);
     for (const std::string_view datagram : datagrams) {
         for (;;) {
-            if (sendto(socket_, datagram.data(), datagram.size(), 0, to, destination_.length) >= 0) {
+            if (sendto(socket_.Get(), datagram.data(), datagram.size(), 0, to, destination_.length) >= 0) {
                 ++result.sent;
                 break;
             }
@@ -173,6 +169,6 @@ void UdpBatchSender::SendOneByOne(std::span<const std::string_view> datagrams, U
 
 bool UdpBatchSender::WaitWritable()
 {
-    pollfd watch{socket_, POLLOUT, 0};
+    pollfd watch{socket_.Get(), POLLOUT, 0};
     return poll(&watch, 1, kWritableWaitMs) > 0 && (watch.revents & POLLOUT) != 0;
 }

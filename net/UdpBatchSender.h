@@ -13,6 +13,7 @@
 // Every datagram is counted as sent or failed, also when a call fails
 // halfway through a batch.
 
+#include "net/OwnedSocket.h"
 #include "net/UdpDestination.h"
 
 #include <sys/socket.h>
@@ -41,7 +42,6 @@ public:
     // Opens a non-blocking datagram socket of the destination's family;
     // raises the socket error when that fails.
     explicit UdpBatchSender(const UdpDestination &destination);
-    ~UdpBatchSender();
     UdpBatchSender(const UdpBatchSender &) = delete;
     UdpBatchSender &operator=(const UdpBatchSender &) = delete;
 
@@ -53,7 +53,7 @@ public:
     size_t SegmentsPerSend() const { return maxSegments_; }
     void DisableSegmentation() { segmentation_ = false; }
     // The socket, for options a caller wants to set on it.
-    int Socket() const { return socket_; }
+    int Socket() const { return socket_.Get(); }
 
     // The text a single send reports for this errno: "Package Size Too Big."
     // for an oversized datagram, otherwise "Socket Error # <code>\r\n<text>".
@@ -76,7 +76,7 @@ private:
     // Waits (bounded) until the socket takes more; false when it did not.
     bool WaitWritable();
 
-    int socket_ = -1;
+    OwnedSocket socket_;
     UdpDestination destination_;
     bool segmentation_ = true;
     size_t maxSegments_ = kMaxSegments;
