@@ -111,10 +111,14 @@ void RaiseSocketErrorCode(int32_t code)
 
 std::string SocketErrorMessage(int32_t code)
 {
+    return "Socket Error # " + std::to_string(code) + "\r\n" + SocketErrorReason(code);
+}
+
+std::string SocketErrorReason(int32_t code)
+{
     const auto &texts = ErrorTexts();
     const auto found = texts.find(code);
-    const std::string text = found != texts.end() ? found->second : "";
-    return "Socket Error # " + std::to_string(code) + "\r\n" + text;
+    return found != texts.end() ? found->second : "";
 }
 
 void RaiseIPVersionUnsupported()

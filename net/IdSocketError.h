@@ -38,6 +38,8 @@ int32_t SocketErrorFromErrno(int errnoValue);
 
 // "Socket Error # <code>\r\n<text>", the text empty for unknown codes.
 std::string SocketErrorMessage(int32_t code);
+// The <text> alone: "Connection refused.", empty for unknown codes.
+std::string SocketErrorReason(int32_t code);
 
 [[noreturn]] void RaiseIPVersionUnsupported();
 

@@ -5,12 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-const std::string kLinePrefixEnd = "\r\n";
-
-} // namespace
-
 std::string StreamSocketErrorMessage(int errnoValue)
 {
     const int32_t code = SocketErrorFromErrno(errnoValue);
@@ -19,8 +13,7 @@ std::string StreamSocketErrorMessage(int errnoValue)
 
 std::string StreamSocketErrorReason(int errnoValue)
 {
-    const std::string message = SocketErrorMessage(SocketErrorFromErrno(errnoValue));
-    const std::string text = message.substr(message.find(kLinePrefixEnd) + kLinePrefixEnd.size());
+    const std::string text = SocketErrorReason(SocketErrorFromErrno(errnoValue));
     return text.empty() ? std::string(std::strerror(errnoValue)) : text;
 }
 

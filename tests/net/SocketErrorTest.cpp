@@ -16,6 +16,15 @@ TEST(SocketError, MessagesFollowTheTable)
     EXPECT_EQ(SocketErrorMessage(-1), "Socket Error # -1\r\n");
 }
 
+TEST(SocketError, ReasonIsTheTableTextAlone)
+{
+    for (const int32_t code : {11001, 10013, 10066, 11004, 0, -1})
+        EXPECT_EQ("Socket Error # " + std::to_string(code) + "\r\n" + SocketErrorReason(code),
+                  SocketErrorMessage(code));
+    EXPECT_EQ(SocketErrorReason(10061), "Connection refused.");
+    EXPECT_EQ(SocketErrorReason(11004), "");
+}
+
 TEST(SocketError, NotASocketIsItsOwnClass)
 {
     try {
