@@ -8,9 +8,9 @@
 #include "cli/Output.h"
 #include "cli/StopSignal.h"
 #include "cli/StreamListenRun.h"
-#include "net/IdAddressText.h"
 #include "net/IdUDPClient.h"
 #include "net/LocalBinding.h"
+#include "net/StreamAddress.h"
 #include "net/UdpBatchReceiver.h"
 
 #include <cstdio>
@@ -96,8 +96,7 @@ ListenSettings ReadListenSettings(const CommandLine &commandLine)
 std::string Bind(TIdUDPClient &client, const ListenSettings &settings)
 {
     const TIdSocketAddress bound = BindToLocalAddress(client, settings.address, settings.port);
-    const bool v6 = IPVersionOfHostText(bound.address) == Id_IPv6;
-    return (v6 ? "[" : "") + bound.address + (v6 ? "]" : "") + ":" + std::to_string(bound.port);
+    return EndpointText(bound.address, bound.port);
 }
 
 // Raises the receive buffer as far as the system allows, or sets the size asked for.
@@ -107,11 +106,11 @@ void SizeReceiveBuffer(int socket, const ListenSettings &settings)
     WriteErr("receive buffer " + std::to_string(size) + " bytes\n");
 }
 
-int ListenOnStream(const ListenSettings &settings)
+// Runs the listen run and prints its summary, also when a receive fails: it
+// still says what came before.
+template <typename Run>
+int RunToSummary(Run &run)
 {
-    StreamListenRun run(settings);
-    WriteErr("listening on " + run.Where() + "\n");
-    std::fflush(stderr);
     try {
         run.Run();
     } catch (const Exception &) {
@@ -120,6 +119,14 @@ int ListenOnStream(const ListenSettings &settings)
     }
     run.PrintSummary();
     return ExitStatus::kSuccess;
+}
+
+int ListenOnStream(const ListenSettings &settings)
+{
+    StreamListenRun run(settings);
+    WriteErr("listening on " + run.Where() + "\n");
+    std::fflush(stderr);
+    return RunToSummary(run);
 }
 
 } // namespace
@@ -161,12 +168,5 @@ int RunListen(const std::vector<std::string> &arguments)
     WriteErr("listening on " + where + "\n");
     std::fflush(stderr);
     ListenRun run(socket, settings);
-    try {
-        run.Run();
-    } catch (const Exception &) {
-        run.PrintSummary(); // a receive that fails still says what came before it
-        throw;
-    }
-    run.PrintSummary();
-    return ExitStatus::kSuccess;
+    return RunToSummary(run);
 }

@@ -4,13 +4,12 @@
 // The summary accounts for every datagram the kernel dropped on the socket,
 // also those after the last one read.
 
+#include "cli/ListenLoop.h"
 #include "cli/ListenReport.h"
 #include "cli/ListenSettings.h"
 #include "net/UdpBatchReceiver.h"
 
-#include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 class ListenRun {
@@ -29,14 +28,12 @@ public:
 private:
     // Reads and handles one batch; how many datagrams it held.
     size_t ReceiveBatch(int timeoutMs);
-    bool Done() const;
-    int NextWait() const;
     const std::string &SenderText(const sockaddr_storage &sender);
 
     const ListenSettings &settings_;
     UdpBatchReceiver receiver_;
     ListenReport report_;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    ListenLoop loop_;
     sockaddr_storage lastSender_{};
     std::string lastSenderText_;
 };

@@ -9,13 +9,12 @@
 // on the way, so what can go missing is what the K dropped connections still
 // carried. With --seq the sequence line follows.
 
+#include "cli/ListenLoop.h"
 #include "cli/ListenReport.h"
 #include "cli/ListenSettings.h"
 #include "net/StreamListener.h"
 
-#include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 class StreamListenRun {
@@ -35,12 +34,10 @@ public:
 
 private:
     bool Take(std::string_view message, const TIdSocketAddress &peer);
-    bool Done() const;
-    int32_t NextWait() const;
 
     const ListenSettings &settings_;
     ListenReport report_;
     StreamListener listener_;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    ListenLoop loop_;
     uint64_t dropped_ = 0;
 };
