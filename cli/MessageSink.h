@@ -29,7 +29,8 @@ public:
 
     // How many more messages the current batch takes.
     virtual size_t Room() const = 0;
-    // Copies the message into the batch; Room() must be above 0.
+    // Takes the message into the batch (copied, or sent at once); Room()
+    // must be above 0.
     virtual void Add(std::string_view message) = 0;
     // Delivers the batch and empties it.
     virtual SinkCounts Flush() = 0;

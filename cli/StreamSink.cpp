@@ -2,30 +2,26 @@
 
 #include "net/StreamErrors.h"
 
+#include <utility>
+
 StreamSink::StreamSink(StreamSenderSettings settings, size_t capacity)
     : sender_(std::move(settings)), tls_(sender_.Settings().tls.has_value()), capacity_(capacity)
 {
-    lengths_.reserve(capacity_);
 }
 
 void StreamSink::Add(std::string_view message)
 {
-    bytes_.append(message);
-    lengths_.push_back(message.size());
+    // Written at once: the batch only bounds how long the counts wait for
+    // the next Flush. After a failure the rest is not tried.
+    ++added_;
+    if (!broken_)
+        SendOne(message, counts_);
 }
 
 SinkCounts StreamSink::Flush()
 {
-    SinkCounts counts;
-    size_t offset = 0;
-    for (const size_t length : lengths_) {
-        if (broken_ || !SendOne(std::string_view(bytes_).substr(offset, length), counts))
-            break;
-        offset += length;
-    }
-    bytes_.clear();
-    lengths_.clear();
-    return counts;
+    added_ = 0;
+    return std::exchange(counts_, SinkCounts{});
 }
 
 bool StreamSink::SendOne(std::string_view message, SinkCounts &counts)

@@ -1,7 +1,7 @@
 #pragma once
 // The TCP and TLS sink of a send run: every message framed and written over
 // one connection kept for the whole run (StreamSender, which reconnects
-// once when the connection breaks).
+// once when the connection breaks), as it is added; Flush gives the counts.
 //
 // A message counts as sent once all of its frame has been written to the
 // system. When a send fails even after the reconnect (or a collector stops
@@ -15,7 +15,6 @@
 #include "net/StreamSender.h"
 
 #include <string>
-#include <vector>
 
 class StreamSink : public MessageSink {
 public:
@@ -25,7 +24,7 @@ public:
     // used); connects with the first message.
     explicit StreamSink(StreamSenderSettings settings, size_t capacity = kDefaultCapacity);
 
-    size_t Room() const override { return capacity_ - lengths_.size(); }
+    size_t Room() const override { return capacity_ - added_; }
     void Add(std::string_view message) override;
     SinkCounts Flush() override;
     SinkCounts Close() override;
@@ -39,8 +38,8 @@ private:
     StreamSender sender_;
     const bool tls_;
     const size_t capacity_;
-    std::string bytes_;           // the batch's messages back to back
-    std::vector<size_t> lengths_; // the length of each
-    uint64_t onConnection_ = 0;   // messages written over the current connection
+    size_t added_ = 0;          // messages added since the last Flush
+    SinkCounts counts_;         // what they came to
+    uint64_t onConnection_ = 0; // messages written over the current connection
     bool broken_ = false;
 };
