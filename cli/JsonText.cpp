@@ -165,8 +165,15 @@ std::string JsonString(std::string_view bytes)
 
 std::string MessageJson(const ReceivedMessage &message, bool hasSender)
 {
-    std::string out = "{";
+    std::string out;
     out.reserve(3 * message.raw.size() + 320);
+    AppendMessageJson(out, message, hasSender);
+    return out;
+}
+
+void AppendMessageJson(std::string &out, const ReceivedMessage &message, bool hasSender)
+{
+    out += '{';
     if (hasSender)
         AppendStringMember(out, "sender", message.sender);
     else
@@ -200,5 +207,4 @@ std::string MessageJson(const ReceivedMessage &message, bool hasSender)
         AppendStringMember(out, "content", message.content);
     }
     out += '}';
-    return out;
 }

@@ -29,3 +29,5 @@ std::string JsonString(std::string_view bytes);
 // time to the second (an RFC 5424 TIMESTAMP converted to the local zone);
 // raw keeps the TIMESTAMP as sent.
 std::string MessageJson(const ReceivedMessage &message, bool hasSender);
+// The same line appended to out, for a caller that reuses one buffer.
+void AppendMessageJson(std::string &out, const ReceivedMessage &message, bool hasSender);

@@ -16,8 +16,10 @@ void ListenReport::Handle(std::string_view bytes, const std::string &sender)
             tracker_.Record(*number);
     }
     if (!settings_.quiet) {
-        WriteOut(MessageJson(message, true));
-        WriteOut("\n");
+        line_.clear();
+        AppendMessageJson(line_, message, true);
+        line_ += '\n';
+        WriteOut(line_);
     }
 }
 

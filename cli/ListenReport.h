@@ -31,4 +31,5 @@ private:
     ReceivedMessageDecoder decoder_;
     SequenceTracker tracker_;
     uint64_t received_ = 0;
+    std::string line_; // the JSON line being written, its buffer kept
 };
