@@ -61,6 +61,14 @@ bool CommandLine::IsSet(const std::string &name) const
     return parser_.isSet(FromBytes(name));
 }
 
+void CommandLine::RefuseUnless(std::span<const char *const> options, const std::string &needed) const
+{
+    for (const char *option : options) {
+        if (IsSet(option))
+            throw UsageError("--" + std::string(option) + " needs " + needed);
+    }
+}
+
 std::string CommandLine::Value(const std::string &name) const
 {
     return ToBytes(parser_.value(FromBytes(name)));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // The option's value (its default when not given), as bytes.
     std::string Value(const std::string &name) const;
     std::optional<std::string> ValueIfSet(const std::string &name) const;
+    // Options that mean something only with another one: the first of them
+    // that is given raises UsageError "--OPTION needs NEEDED".
+    void RefuseUnless(std::span<const char *const> options, const std::string &needed) const;
     // The option's value read as an integer the way the window reads its
     // number fields (decimal, or hexadecimal after $, x or 0x). Raises
     // UsageError naming the option when it does not convert or lies below

@@ -84,10 +84,8 @@ ListenSettings ReadListenSettings(const CommandLine &commandLine)
         if (settings.tls.certFile.empty() || settings.tls.keyFile.empty())
             throw UsageError("--transport tls needs --cert-file and --key-file");
     } else {
-        for (const char *option : {"cert-file", "key-file", "ca-file"}) {
-            if (commandLine.IsSet(option))
-                throw UsageError("--" + std::string(option) + " needs --transport tls");
-        }
+        constexpr const char *kTlsOptions[] = {"cert-file", "key-file", "ca-file"};
+        commandLine.RefuseUnless(kTlsOptions, "--transport tls");
     }
     return settings;
 }

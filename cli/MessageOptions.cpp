@@ -66,13 +66,7 @@ std::string ReadHeaderField(const CommandLine &commandLine, const char *option, 
 }
 
 // Options that only an RFC 5424 message has room for.
-void RefuseRfc5424OnlyOptions(const CommandLine &commandLine)
-{
-    for (const char *option : {"msgid", "sd", "bom"}) {
-        if (commandLine.IsSet(option))
-            throw UsageError("--" + std::string(option) + " needs --format rfc5424");
-    }
-}
+constexpr const char *kRfc5424Options[] = {"msgid", "sd", "bom"};
 
 void ReadFormatSettings(const CommandLine &commandLine, MessageSettings &settings)
 {
@@ -80,7 +74,7 @@ void ReadFormatSettings(const CommandLine &commandLine, MessageSettings &setting
     settings.appName = ReadHeaderField(commandLine, "app-name", "APP-NAME", Rfc5424Message::kMaxAppNameLength);
     settings.procId = ReadHeaderField(commandLine, "procid", "PROCID", Rfc5424Message::kMaxProcIdLength);
     if (settings.format == SyslogFormat::kRfc3164) {
-        RefuseRfc5424OnlyOptions(commandLine);
+        commandLine.RefuseUnless(kRfc5424Options, "--format rfc5424");
         if (!settings.procId.empty() && settings.appName.empty())
             throw UsageError("--procid needs --app-name with --format rfc3164 (the TAG is NAME[ID])");
         return;

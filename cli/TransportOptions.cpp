@@ -17,15 +17,6 @@ IPVersionChoice ReadIPVersion(const CommandLine &commandLine)
     throw UsageError("--ip-version: '" + *text + "' is neither 4 nor 6");
 }
 
-// An option that only one transport uses, given with another, is a mistake
-// worth stopping for: the user expects it to do something.
-void RefuseUnused(const CommandLine &commandLine, const char *option, Transport transport, const char *needs)
-{
-    if (commandLine.IsSet(option))
-        throw UsageError("--" + std::string(option) + " needs " + needs + " (not --transport "
-                         + std::string(TransportName(transport)) + ")");
-}
-
 } // namespace
 
 std::string_view TransportName(Transport transport)
@@ -83,14 +74,13 @@ TransportSettings ReadTransportSettings(const CommandLine &commandLine)
     TransportSettings settings;
     settings.transport = TransportFromOption(commandLine);
     settings.ipVersion = ReadIPVersion(commandLine);
-    if (settings.transport == Transport::Udp) {
-        for (const char *option : kStreamOptions)
-            RefuseUnused(commandLine, option, settings.transport, "--transport tcp or tls");
-    }
-    if (settings.transport != Transport::Tls) {
-        for (const char *option : kTlsOptions)
-            RefuseUnused(commandLine, option, settings.transport, "--transport tls");
-    }
+    // An option that only one transport uses, given with another, is a
+    // mistake worth stopping for: the user expects it to do something.
+    const std::string given = " (not --transport " + std::string(TransportName(settings.transport)) + ")";
+    if (settings.transport == Transport::Udp)
+        commandLine.RefuseUnless(kStreamOptions, "--transport tcp or tls" + given);
+    if (settings.transport != Transport::Tls)
+        commandLine.RefuseUnless(kTlsOptions, "--transport tls" + given);
     const std::string framing = commandLine.Value("framing");
     const auto framingValue = StreamFramingFromName(framing);
     if (!framingValue)
