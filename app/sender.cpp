@@ -21,6 +21,7 @@
 #include "base/IntConvert.h"
 #include "syslog/IdSysLog.h"
 #include "syslog/IdSysLogMessage.h"
+#include "syslog/OutgoingMessage.h"
 #include "syslog/SyslogNames.h"
 
 #include <QClipboard>
@@ -274,11 +275,13 @@ void TFormSender::SendWithOptions(SendOrigin origin)
         const QString ip = TntEditIP->text();
         const QString message = MemoText();
         const int32_t port = StrToInt(To8Bit(TntEditPort->text()));
-        const WireMessage wire = ComposeWireMessage(sendOptions_, ChosenFacility(), ChosenSeverity(), To8Bit(message));
+        // Only the message: a stream sender frames it itself.
+        const OutgoingMessage outgoing =
+            ComposeOutgoingMessage(sendOptions_.message, ChosenFacility(), ChosenSeverity(), To8Bit(message));
         const quint64 id = ++lastSendId_;
         pendingSends_[id] = {{ip, message, ComboBoxFac->currentText(), ComboBoxSev->currentText()},
                              origin == SendOrigin::AutoSender ? autoSenderRun_ : 0};
-        optionSender_->Send(id, To8Bit(ip), port, wire.message);
+        optionSender_->Send(id, To8Bit(ip), port, outgoing.text);
     } catch (const Exception &error) {
         ShowSendError(From8Bit(error.Message()));
         if (origin == SendOrigin::AutoSender)
