@@ -19,11 +19,6 @@ constexpr int kBatchesPerRound = 8;
 constexpr size_t kDatagramSlots = 16;
 constexpr int kStreamTimerMs = 250;
 
-QString Text(const std::string &text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
 // A notifier may be the one whose signal is being handled: it is silenced
 // now and deleted once control is back in the event loop.
 void Retire(QSocketNotifier *notifier)
@@ -99,7 +94,7 @@ TIdSocketAddress MessageListener::StartStreams(const ListenerSettings &settings)
             Deliver(message, peer);
             return true;
         },
-        [this](const std::string &problem) { emit Problem(Text(problem)); });
+        [this](const std::string &problem) { emit Problem(QString::fromLocal8Bit(problem)); });
     streams_->Open();
     WatchStreamHandles();
     streamTimer_.start();
@@ -119,7 +114,7 @@ void MessageListener::ReadDatagrams()
                 break;
         }
     } catch (const Exception &error) {
-        emit Problem(Text(error.Message()));
+        emit Problem(QString::fromLocal8Bit(error.Message()));
     }
 }
 
@@ -130,7 +125,7 @@ void MessageListener::ServeStreams()
     try {
         streams_->Poll(0);
     } catch (const Exception &error) {
-        emit Problem(Text(error.Message()));
+        emit Problem(QString::fromLocal8Bit(error.Message()));
     }
     if (streams_)
         WatchStreamHandles();

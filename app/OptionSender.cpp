@@ -8,11 +8,6 @@
 
 namespace {
 
-QString Text(const std::string &message)
-{
-    return QString::fromLocal8Bit(message.data(), qsizetype(message.size()));
-}
-
 // Whether two option sets make the same stream connections.
 bool SameStream(const SendOptions &a, const SendOptions &b)
 {
@@ -63,7 +58,7 @@ void OptionSender::SendDatagram(quint64 id, const std::string &host, int32_t por
         }
         udp_->SendBytesTo(host, port, ipVersion, TIdBytes(message.begin(), message.end()));
     } catch (const Exception &failure) {
-        error = Text(failure.Message());
+        error = QString::fromLocal8Bit(failure.Message());
     }
     emit Finished(id, error);
 }

@@ -9,16 +9,6 @@ const char *const kCaptions[ReceivedRow::kColumnCount] = {
     "Received", "Sender", "Facility", "Severity", "Host", "Tag / App", "Text",
 };
 
-QString Text(const std::string &bytes)
-{
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-QString Name(std::string_view name)
-{
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
 } // namespace
 
 ReceivedMessageModel::ReceivedMessageModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -74,20 +64,20 @@ ReceivedRow RowOf(const ReceivedMessage &message, const QString &receivedAt)
 {
     ReceivedRow row;
     row.cells[ReceivedRow::kTime] = receivedAt;
-    row.cells[ReceivedRow::kSender] = Text(message.sender);
-    row.cells[ReceivedRow::kFacility] = Name(kFacilityDisplayNames[size_t(message.facility)]);
-    row.cells[ReceivedRow::kSeverity] = Name(kSeverityDisplayNames[size_t(message.severity)]);
-    row.cells[ReceivedRow::kHost] = Text(message.hostname);
+    row.cells[ReceivedRow::kSender] = QString::fromUtf8(message.sender);
+    row.cells[ReceivedRow::kFacility] = QString::fromLatin1(kFacilityDisplayNames[size_t(message.facility)]);
+    row.cells[ReceivedRow::kSeverity] = QString::fromLatin1(kSeverityDisplayNames[size_t(message.severity)]);
+    row.cells[ReceivedRow::kHost] = QString::fromUtf8(message.hostname);
     if (message.format == SyslogFormat::kRfc5424) {
-        row.cells[ReceivedRow::kTag] = Text(message.appName);
-        row.cells[ReceivedRow::kText] = Text(message.msg);
+        row.cells[ReceivedRow::kTag] = QString::fromUtf8(message.appName);
+        row.cells[ReceivedRow::kText] = QString::fromUtf8(message.msg);
     } else {
-        QString tag = Text(message.process);
+        QString tag = QString::fromUtf8(message.process);
         if (message.pid)
             tag += QStringLiteral("[%1]").arg(*message.pid);
         row.cells[ReceivedRow::kTag] = tag;
         // The blank after a TAG's colon separates, it is not part of the text.
-        QString content = Text(message.content);
+        QString content = QString::fromUtf8(message.content);
         if (!tag.isEmpty() && content.startsWith(u' '))
             content.remove(0, 1);
         row.cells[ReceivedRow::kText] = content;

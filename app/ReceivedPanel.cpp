@@ -1,5 +1,6 @@
 #include "app/ReceivedPanel.h"
 
+#include "app/Local8Bit.h"
 #include "app/SentListTexts.h"
 #include "base/Clock.h"
 #include "base/Exceptions.h"
@@ -9,20 +10,6 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
-
-namespace {
-
-std::string Local8Bit(const QString &text)
-{
-    return text.toLocal8Bit().toStdString();
-}
-
-QString Text(const std::string &text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 ReceivedPanel::ReceivedPanel(QWidget *parent)
     : QDockWidget(parent), listener_(new MessageListener(this)), messages_(new ReceivedMessageModel(this))
@@ -57,12 +44,12 @@ ListenerSettings ReceivedPanel::Settings() const
 {
     ListenerSettings settings;
     settings.transport = SendTransport(ListenTransport->currentIndex());
-    settings.address = Local8Bit(ListenAddress->text());
-    settings.port = StrToInt(Local8Bit(ListenPort->text()));
+    settings.address = ToLocal8Bit(ListenAddress->text());
+    settings.port = StrToInt(ToLocal8Bit(ListenPort->text()));
     if (settings.port < 0 || settings.port > IdPortMax)
         throw ERangeError();
-    settings.certFile = Local8Bit(ListenCertFile->text());
-    settings.keyFile = Local8Bit(ListenKeyFile->text());
+    settings.certFile = ToLocal8Bit(ListenCertFile->text());
+    settings.keyFile = ToLocal8Bit(ListenKeyFile->text());
     return settings;
 }
 
@@ -79,13 +66,14 @@ void ReceivedPanel::StartListening()
     try {
         const ListenerSettings settings = Settings();
         const TIdSocketAddress bound = listener_->Start(settings);
-        listeningText_ = QStringLiteral("Listening on %1 (%2).")
-                             .arg(Text(EndpointText(bound.address, bound.port)), ListenTransport->currentText());
+        listeningText_ =
+            QStringLiteral("Listening on %1 (%2).")
+                .arg(QString::fromLocal8Bit(EndpointText(bound.address, bound.port)), ListenTransport->currentText());
         ListenStatus->setText(listeningText_);
         ListenButton->setText(QStringLiteral("Stop"));
         SetFieldsEnabled(false);
     } catch (const Exception &error) {
-        ListenStatus->setText(QStringLiteral("Cannot listen: ") + Text(error.Message()));
+        ListenStatus->setText(QStringLiteral("Cannot listen: ") + QString::fromLocal8Bit(error.Message()));
     }
 }
 

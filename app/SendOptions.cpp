@@ -28,14 +28,9 @@ QString TransportName(SendTransport transport)
     return QStringLiteral("UDP");
 }
 
-QString FromLibrary(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString HeaderFieldProblem(std::string_view name, const std::string &value, size_t maxLength)
 {
-    return FromLibrary(Rfc5424Text::HeaderFieldProblem(name, value, maxLength));
+    return QString::fromStdString(Rfc5424Text::HeaderFieldProblem(name, value, maxLength));
 }
 
 // The TLS error of a context built from `settings`, or empty.
@@ -44,7 +39,7 @@ QString TlsProblem(const TlsClientSettings &settings)
     try {
         TlsContext context(settings);
     } catch (const Exception &error) {
-        return FromLibrary(error.Message());
+        return QString::fromStdString(error.Message());
     }
     return {};
 }
@@ -121,7 +116,7 @@ SendOptionProblems FindProblems(const SendOptions &options)
         try {
             StructuredData::Parse(message.structuredData.empty() ? "-" : message.structuredData);
         } catch (const Exception &error) {
-            problems.structuredData = FromLibrary(error.Message());
+            problems.structuredData = QString::fromStdString(error.Message());
         }
     }
     if (options.transport == SendTransport::Tls) {

@@ -5,11 +5,6 @@
 
 namespace {
 
-QString Text(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 std::string Bytes(const QLineEdit *field)
 {
     return field->text().toStdString();
@@ -54,14 +49,14 @@ void SendOptionsDialog::ShowOptions(const SendOptions &options)
                                      : options.ipVersion == IPVersionChoice::IPv6 ? 1
                                                                                   : 2);
     OptionFormat->setCurrentIndex(options.message.format == SyslogFormat::kRfc3164 ? 0 : 1);
-    OptionAppName->setText(Text(options.message.appName));
-    OptionProcId->setText(Text(options.message.procId));
-    OptionMsgId->setText(Text(options.message.msgId));
-    OptionStructuredData->setText(Text(options.message.structuredData));
-    OptionCaFile->setText(Text(options.caFile));
-    OptionCertFile->setText(Text(options.certFile));
-    OptionKeyFile->setText(Text(options.keyFile));
-    OptionServerName->setText(Text(options.serverName));
+    OptionAppName->setText(QString::fromStdString(options.message.appName));
+    OptionProcId->setText(QString::fromStdString(options.message.procId));
+    OptionMsgId->setText(QString::fromStdString(options.message.msgId));
+    OptionStructuredData->setText(QString::fromStdString(options.message.structuredData));
+    OptionCaFile->setText(QString::fromStdString(options.caFile));
+    OptionCertFile->setText(QString::fromStdString(options.certFile));
+    OptionKeyFile->setText(QString::fromStdString(options.keyFile));
+    OptionServerName->setText(QString::fromStdString(options.serverName));
     OptionInsecure->setChecked(options.insecure);
 }
 

@@ -43,11 +43,6 @@ Value ValueOf(const NamedValues<Value> &names, const QString &name, Value fallba
     return fallback;
 }
 
-QString Text(const std::string &value)
-{
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
-
 std::string Read(const QSettings &settings, const QString &key)
 {
     return settings.value(key).toString().toStdString();
@@ -56,7 +51,7 @@ std::string Read(const QSettings &settings, const QString &key)
 QString FramingName(StreamFraming framing)
 {
     const std::string_view name = StreamFramingName(framing);
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    return QString::fromLatin1(name);
 }
 
 SyslogFormat FormatOf(const QString &name)
@@ -108,14 +103,14 @@ void SendOptionsStore::Save(const SendOptions &options) const
     settings->setValue("send/framing", FramingName(options.framing));
     settings->setValue("send/ipVersion", NameOf(kIPVersions, options.ipVersion));
     settings->setValue("send/format", QString::fromLatin1(SyslogFormatName(options.message.format)));
-    settings->setValue("tls/caFile", Text(options.caFile));
-    settings->setValue("tls/certFile", Text(options.certFile));
-    settings->setValue("tls/keyFile", Text(options.keyFile));
-    settings->setValue("tls/serverName", Text(options.serverName));
+    settings->setValue("tls/caFile", QString::fromStdString(options.caFile));
+    settings->setValue("tls/certFile", QString::fromStdString(options.certFile));
+    settings->setValue("tls/keyFile", QString::fromStdString(options.keyFile));
+    settings->setValue("tls/serverName", QString::fromStdString(options.serverName));
     settings->setValue("tls/insecure", options.insecure);
-    settings->setValue("message/appName", Text(options.message.appName));
-    settings->setValue("message/procId", Text(options.message.procId));
-    settings->setValue("message/msgId", Text(options.message.msgId));
-    settings->setValue("message/structuredData", Text(options.message.structuredData));
+    settings->setValue("message/appName", QString::fromStdString(options.message.appName));
+    settings->setValue("message/procId", QString::fromStdString(options.message.procId));
+    settings->setValue("message/msgId", QString::fromStdString(options.message.msgId));
+    settings->setValue("message/structuredData", QString::fromStdString(options.message.structuredData));
     settings->sync();
 }

@@ -25,7 +25,7 @@ std::unique_ptr<QMainWindow> CreateMainWindow(const MainWindowFactory &factory, 
     try {
         return factory();
     } catch (const Exception &error) {
-        failure = QString::fromLocal8Bit(error.Message().data(), qsizetype(error.Message().size()));
+        failure = QString::fromLocal8Bit(error.Message());
     } catch (const std::exception &error) {
         failure = QString::fromLocal8Bit(error.what());
     }

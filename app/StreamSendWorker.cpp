@@ -28,7 +28,7 @@ void StreamSendWorker::Send(quint64 id, const std::string &host, int32_t port, c
         ConnectTo(host, port);
         sender_->Send(message);
     } catch (const Exception &failure) {
-        error = QString::fromLocal8Bit(failure.Message().data(), qsizetype(failure.Message().size()));
+        error = QString::fromLocal8Bit(failure.Message());
     } catch (const std::exception &failure) {
         // Nothing may leave the thread's event loop; whatever failed is reported.
         error = QString::fromLocal8Bit(failure.what());

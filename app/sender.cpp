@@ -3,6 +3,7 @@
 #include "app/Animate.h"
 #include "app/Centring.h"
 #include "app/HelpPages.h"
+#include "app/Local8Bit.h"
 #include "app/OptionSender.h"
 #include "app/PreviewPanel.h"
 #include "app/QuitRequest.h"
@@ -45,16 +46,6 @@ constexpr int kMostQueuedSends = 64;
 // few enough that a slow peer never piles up a queue.
 constexpr int kMostAutoSenderSendsUnderWay = 8;
 constexpr int kPreviewClockMs = 1000;
-
-std::string To8Bit(const QString &text)
-{
-    return text.toLocal8Bit().toStdString();
-}
-
-QString From8Bit(const std::string &text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
 } // namespace
 
 TFormSender::TFormSender(QWidget *parent) : QMainWindow(parent)
@@ -218,13 +209,13 @@ QString TFormSender::MemoText() const
 TIdSyslogFacility TFormSender::ChosenFacility() const
 {
     // An unlisted text sends facility 0.
-    return FacilityFromDisplayName(To8Bit(ComboBoxFac->currentText())).value_or(sfKernel);
+    return FacilityFromDisplayName(ToLocal8Bit(ComboBoxFac->currentText())).value_or(sfKernel);
 }
 
 TIdSyslogSeverity TFormSender::ChosenSeverity() const
 {
     // An unlisted text sends severity 7.
-    return SeverityFromDisplayName(To8Bit(ComboBoxSev->currentText())).value_or(slDebug);
+    return SeverityFromDisplayName(ToLocal8Bit(ComboBoxSev->currentText())).value_or(slDebug);
 }
 
 void TFormSender::SendSysLogMessage()
@@ -241,15 +232,15 @@ void TFormSender::SendSysLogMessage()
         const QString ip = TntEditIP->text();
         const QString message = MemoText();
         IdSysLog->SetActive(true);
-        IdSysLog->SetHost(To8Bit(ip));
-        IdSysLog->SetPort(StrToInt(To8Bit(TntEditPort->text())));
+        IdSysLog->SetHost(ToLocal8Bit(ip));
+        IdSysLog->SetPort(StrToInt(ToLocal8Bit(TntEditPort->text())));
         IdSysLog->SetReceiveTimeout(kSendReceiveTimeout);
-        IdSysLog->SendLogText(To8Bit(message), facility, severity);
+        IdSysLog->SendLogText(ToLocal8Bit(message), facility, severity);
 
         sentMessages_->InsertAtTop({TimeStampCaption(Clock::Now()), {ip, message, facilityText, severityText}});
         TntStatusBar->SetPanelText(0, QStringLiteral("SysLog message sent."));
     } catch (const Exception &error) {
-        ShowSendError(From8Bit(error.Message()));
+        ShowSendError(QString::fromLocal8Bit(error.Message()));
     }
 }
 
@@ -274,16 +265,16 @@ void TFormSender::SendWithOptions(SendOrigin origin)
     try {
         const QString ip = TntEditIP->text();
         const QString message = MemoText();
-        const int32_t port = StrToInt(To8Bit(TntEditPort->text()));
+        const int32_t port = StrToInt(ToLocal8Bit(TntEditPort->text()));
         // Only the message: a stream sender frames it itself.
         const OutgoingMessage outgoing =
-            ComposeOutgoingMessage(sendOptions_.message, ChosenFacility(), ChosenSeverity(), To8Bit(message));
+            ComposeOutgoingMessage(sendOptions_.message, ChosenFacility(), ChosenSeverity(), ToLocal8Bit(message));
         const quint64 id = ++lastSendId_;
         pendingSends_[id] = {{ip, message, ComboBoxFac->currentText(), ComboBoxSev->currentText()},
                              origin == SendOrigin::AutoSender ? autoSenderRun_ : 0};
-        optionSender_->Send(id, To8Bit(ip), port, outgoing.text);
+        optionSender_->Send(id, ToLocal8Bit(ip), port, outgoing.text);
     } catch (const Exception &error) {
-        ShowSendError(From8Bit(error.Message()));
+        ShowSendError(QString::fromLocal8Bit(error.Message()));
         if (origin == SendOrigin::AutoSender)
             CountAutoSend(false);
     }
@@ -399,7 +390,7 @@ void OpenWebPage(const QUrl &address)
 
 uint32_t TFormSender::TakeInterval()
 {
-    if (const auto value = TryStrToInt(To8Bit(TntEditInterval->text())))
+    if (const auto value = TryStrToInt(ToLocal8Bit(TntEditInterval->text())))
         return static_cast<uint32_t>(*value);
     TntEditInterval->setText(QString::number(kFallbackInterval));
     return kFallbackInterval;
@@ -534,10 +525,11 @@ void TFormSender::RefreshPreview()
     const QString destination =
         (ip.contains(u':') ? u'[' + ip + u']' : ip) + u':' + TntEditPort->text();
     try {
-        previewPanel_->ShowWire(ComposeWireMessage(sendOptions_, ChosenFacility(), ChosenSeverity(), To8Bit(MemoText())),
-                                sendOptions_, destination);
+        previewPanel_->ShowWire(
+            ComposeWireMessage(sendOptions_, ChosenFacility(), ChosenSeverity(), ToLocal8Bit(MemoText())), sendOptions_,
+            destination);
     } catch (const Exception &error) {
-        previewPanel_->ShowProblem(From8Bit(error.Message()));
+        previewPanel_->ShowProblem(QString::fromLocal8Bit(error.Message()));
     }
 }
 
