@@ -1,6 +1,7 @@
 #include "app/ReceivedPanel.h"
 
 #include "app/Local8Bit.h"
+#include "app/PemFileChooser.h"
 #include "app/SentListTexts.h"
 #include "base/Clock.h"
 #include "base/Exceptions.h"
@@ -8,7 +9,6 @@
 #include "net/IdGlobal.h"
 #include "net/StreamAddress.h"
 
-#include <QFileDialog>
 #include <QHeaderView>
 
 ReceivedPanel::ReceivedPanel(QWidget *parent)
@@ -32,9 +32,9 @@ ReceivedPanel::ReceivedPanel(QWidget *parent)
     connect(ClearReceivedButton, &QPushButton::clicked, messages_, &ReceivedMessageModel::Clear);
     connect(ListenTransport, &QComboBox::currentIndexChanged, this, &ReceivedPanel::ShowTransportFields);
     connect(ListenCertFileBrowse, &QToolButton::clicked, this,
-            [this] { ChooseFile(ListenCertFile, QStringLiteral("Certificate file")); });
+            [this] { ChoosePemFile(this, ListenCertFile, QStringLiteral("Certificate file")); });
     connect(ListenKeyFileBrowse, &QToolButton::clicked, this,
-            [this] { ChooseFile(ListenKeyFile, QStringLiteral("Key file")); });
+            [this] { ChoosePemFile(this, ListenKeyFile, QStringLiteral("Key file")); });
     connect(listener_, &MessageListener::MessageReceived, this, &ReceivedPanel::AddMessage);
     connect(listener_, &MessageListener::Problem, this, &ReceivedPanel::ShowProblem);
     ShowTransportFields();
@@ -95,14 +95,6 @@ void ReceivedPanel::SetFieldsEnabled(bool enabled)
 void ReceivedPanel::ShowTransportFields()
 {
     ListenTlsRow->setVisible(SendTransport(ListenTransport->currentIndex()) == SendTransport::Tls);
-}
-
-void ReceivedPanel::ChooseFile(QLineEdit *field, const QString &caption)
-{
-    const QString file = QFileDialog::getOpenFileName(this, caption, field->text(),
-                                                      QStringLiteral("PEM files (*.pem *.crt *.key);;All files (*)"));
-    if (!file.isEmpty())
-        field->setText(file);
 }
 
 void ReceivedPanel::AddMessage(const ReceivedMessage &message)

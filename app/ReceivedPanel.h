@@ -30,7 +30,6 @@ private:
     void ShowTransportFields();
     // The fields that choose where to listen, fixed while listening.
     void SetFieldsEnabled(bool enabled);
-    void ChooseFile(QLineEdit *field, const QString &caption);
     void AddMessage(const ReceivedMessage &message);
     void ShowProblem(const QString &problem);
 

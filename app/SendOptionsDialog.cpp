@@ -1,6 +1,7 @@
 #include "app/SendOptionsDialog.h"
 
-#include <QFileDialog>
+#include "app/PemFileChooser.h"
+
 #include <QPushButton>
 
 namespace {
@@ -29,11 +30,11 @@ SendOptionsDialog::SendOptionsDialog(const SendOptions &options, QWidget *parent
         connect(field, &QLineEdit::textChanged, this, &SendOptionsDialog::CheckFields);
     connect(OptionInsecure, &QCheckBox::toggled, this, &SendOptionsDialog::CheckFields);
     connect(OptionCaFileBrowse, &QToolButton::clicked, this,
-            [this] { ChooseFile(OptionCaFile, QStringLiteral("CA file")); });
+            [this] { ChoosePemFile(this, OptionCaFile, QStringLiteral("CA file")); });
     connect(OptionCertFileBrowse, &QToolButton::clicked, this,
-            [this] { ChooseFile(OptionCertFile, QStringLiteral("Certificate file")); });
+            [this] { ChoosePemFile(this, OptionCertFile, QStringLiteral("Certificate file")); });
     connect(OptionKeyFileBrowse, &QToolButton::clicked, this,
-            [this] { ChooseFile(OptionKeyFile, QStringLiteral("Key file")); });
+            [this] { ChoosePemFile(this, OptionKeyFile, QStringLiteral("Key file")); });
     connect(OptionsButtons, &QDialogButtonBox::accepted, this, &SendOptionsDialog::accept);
     connect(OptionsButtons, &QDialogButtonBox::rejected, this, &SendOptionsDialog::reject);
     connect(OptionsButtons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
@@ -112,12 +113,4 @@ void SendOptionsDialog::accept()
     if (FindProblems(Options()).Any())
         return;
     QDialog::accept();
-}
-
-void SendOptionsDialog::ChooseFile(QLineEdit *field, const QString &caption)
-{
-    const QString file = QFileDialog::getOpenFileName(this, caption, field->text(),
-                                                      QStringLiteral("PEM files (*.pem *.crt *.key);;All files (*)"));
-    if (!file.isEmpty())
-        field->setText(file);
 }

@@ -26,5 +26,4 @@ private:
     void ShowOptions(const SendOptions &options);
     // Problems next to their fields, OK on or off, fields in use enabled.
     void CheckFields();
-    void ChooseFile(QLineEdit *field, const QString &caption);
 };
