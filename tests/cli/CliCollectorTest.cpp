@@ -7,15 +7,12 @@
 #include "SyslogCollector.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/CliTestSupport.h"
+#include "tests/support/LoopbackAddress.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -62,18 +59,6 @@ CollectorInput Input(Transport transport, Framing framing = Framing::OctetCounti
     input.transport = transport;
     input.framing = framing;
     return input;
-}
-
-bool HasIPv6Loopback()
-{
-    const int s = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_addr = in6addr_loopback;
-    const bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    if (s >= 0)
-        ::close(s);
-    return bound;
 }
 
 } // namespace

@@ -8,17 +8,6 @@
 
 #include <cstdlib>
 
-void OwnProcess::Stop()
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate(); // SIGTERM to this process's PID only
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 QString RunCommand(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
                    int *exitCode)
 {
@@ -52,17 +41,12 @@ QString DesktopSession::StartServer(const QString &screenSize)
                                    "unix", "-noreset"});
     if (!server_.process.waitForStarted(10000))
         return QStringLiteral("Xvfb did not start");
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray out;
-    while (!out.contains('\n') && waited.elapsed() < 20000 && server_.process.state() == QProcess::Running) {
-        server_.process.waitForReadyRead(500);
-        out += server_.process.readAllStandardOutput();
-    }
-    const QByteArray number = out.trimmed();
+    QString out;
+    server_.ReadUntil(QProcess::StandardOutput, "\n", out, 20000);
+    const QString number = out.trimmed();
     if (number.isEmpty())
         return QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(server_.process.readAllStandardError());
-    display_ = ":" + QString::fromLatin1(number);
+    display_ = ":" + number;
     environment_ = QProcessEnvironment::systemEnvironment();
     QString sanitizer = environment_.value("ASAN_OPTIONS");
     sanitizer.replace(QRegularExpression("strict_string_checks=[^:]*"), "strict_string_checks=0");

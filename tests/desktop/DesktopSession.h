@@ -5,6 +5,8 @@
 // PIDs with bounded waits. Offscreen runs cannot show what these tests look
 // at: there every window is exposed at once and nobody draws a frame.
 
+#include "tests/support/OwnProcess.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,19 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-// A helper process of the test's own, ended by its PID with bounded waits.
-class OwnProcess {
-public:
-    OwnProcess() = default;
-    OwnProcess(const OwnProcess &) = delete;
-    OwnProcess &operator=(const OwnProcess &) = delete;
-    ~OwnProcess() { Stop(); }
-
-    QProcess process;
-
-    void Stop();
-};
 
 // Runs a short command with a bounded wait and returns what it printed.
 QString RunCommand(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMap>
 #include <QSet>
@@ -35,14 +34,7 @@ protected:
         scene_.process.setProcessEnvironment(environment);
         scene_.process.start(TIDEMARK_PANELS_SCENE, {"--grab", desktop_.HomePath(), "--seconds", "120"});
         ASSERT_TRUE(scene_.process.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!report_.contains("ready\n") && waited.elapsed() < 90000
-               && scene_.process.state() == QProcess::Running) {
-            scene_.process.waitForReadyRead(200);
-            report_ += QString::fromLocal8Bit(scene_.process.readAllStandardOutput());
-        }
-        ASSERT_TRUE(report_.contains("ready\n"))
+        ASSERT_TRUE(scene_.ReadUntil(QProcess::StandardOutput, "ready\n", report_, 90000))
             << report_.toStdString() << QString::fromLocal8Bit(scene_.process.readAllStandardError()).toStdString();
         for (const QString &line : report_.split('\n', Qt::SkipEmptyParts)) {
             const QStringList words = line.split(' ');

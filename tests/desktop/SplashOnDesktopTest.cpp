@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QThread>
 #include <QImage>
 #include <QProcess>
@@ -42,14 +41,7 @@ protected:
 
     bool ReadUntil(const QString &milestone, int milliseconds)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!trace_.contains(milestone) && waited.elapsed() < milliseconds &&
-               program_.process.state() == QProcess::Running) {
-            program_.process.waitForReadyRead(200);
-            trace_ += QString::fromLocal8Bit(program_.process.readAllStandardError());
-        }
-        return trace_.contains(milestone);
+        return program_.ReadUntil(QProcess::StandardError, milestone, trace_, milliseconds);
     }
 
     QImage GrabScreen() const { return desktop_.GrabScreen(); }

@@ -1,3 +1,4 @@
+#include "tests/support/LoopbackAddress.h"
 #include "tests/support/LoopbackReceiver.h"
 #include "NetTestSupport.h"
 
@@ -5,7 +6,6 @@
 
 #include <chrono>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,13 +49,10 @@ TEST(SocketList, WaitsOnSocketNumbersAbove1023)
     EXPECT_FALSE(list.WaitAnyReadable(0));
 
     // Make it readable: bind it to loopback and send to it.
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(high, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ::getsockname(high, reinterpret_cast<sockaddr *>(&address), &length);
-    sender.SendTo(ntohs(address.sin_port), "x");
+    sockaddr_storage address;
+    const socklen_t length = LoopbackAddress(false, 0, address);
+    ASSERT_EQ(::bind(high, reinterpret_cast<sockaddr *>(&address), length), 0);
+    sender.SendTo(PortOf(high), "x");
     EXPECT_TRUE(list.WaitAnyReadable(2000));
     EXPECT_EQ(list.Count(), 1); // the wait did not change the list
     ::close(high);
@@ -92,17 +89,11 @@ TEST(SocketList, ANegativeTimeoutOtherThanNoLimitIsAnInvalidArgument)
 {
     // Made readable first, so a wait that ignored the bad timeout would
     // return at once instead of hanging the test.
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
+    const LoopbackSocket readable;
     LoopbackReceiver sender;
-    sender.SendTo(ntohs(address.sin_port), "x");
+    sender.SendTo(readable.Port(), "x");
     TIdSocketList list;
-    list.Add(s);
+    list.Add(readable.Handle());
     EXPECT_TRUE(list.WaitAnyReadable(2000));
     for (int32_t timeout : {-1, -3, -7, -1000, INT32_MIN}) {
         SCOPED_TRACE(timeout);
@@ -110,5 +101,4 @@ TEST(SocketList, ANegativeTimeoutOtherThanNoLimitIsAnInvalidArgument)
                   SocketErrorText(10022, "Invalid argument."));
     }
     EXPECT_TRUE(list.WaitAnyReadable(-2)); // no limit, and something is there
-    ::close(s);
 }

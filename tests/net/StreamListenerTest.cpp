@@ -1,28 +1,18 @@
 #include "StreamTestSupport.h"
 #include "NetTestSupport.h"
+#include "tests/support/LoopbackAddress.h"
 #include "tests/support/TestCertificates.h"
 
 #include "net/StreamErrors.h"
 #include "net/StreamListener.h"
 #include "net/StreamSender.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <map>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-int32_t LocalPort(int socket)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
-    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 &>(address).sin6_port)
-                                         : ntohs(reinterpret_cast<sockaddr_in &>(address).sin_port);
-}
 
 // A listener driven from the test's own thread, recording what it hands over.
 class PolledListener : public ::testing::Test {
@@ -101,7 +91,7 @@ TEST_F(PolledListener, ReadsSeveralClientsAtOnceInBothFramings)
         byPort[received.peer.port].push_back(received.message);
     }
     for (int c = 0; c < kClients; ++c) {
-        const auto &texts = byPort[LocalPort(clients[c])];
+        const auto &texts = byPort[PortOf(clients[c])];
         ASSERT_EQ(texts.size(), expected / kClients) << "client " << c;
         EXPECT_EQ(texts.front(), "<13>client " + std::to_string(c) + " message 0");
         EXPECT_EQ(texts.back(), "<13>client " + std::to_string(c) + " message 19");
@@ -123,8 +113,8 @@ TEST_F(PolledListener, DropsAClientWhoseBytesCannotBeFramedAndServesTheOthers)
     WriteRaw(good, "5 first");
     PollUntil(*listener, [&] { return problems.size() == 1 && messages.size() == 2; });
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "connection from 127.0.0.1:" + std::to_string(LocalPort(bad)) +
-                               ": frame length 99999999 exceeds the limit of 66560 bytes");
+    EXPECT_EQ(problems[0], "connection from 127.0.0.1:" + std::to_string(PortOf(bad))
+                               + ": frame length 99999999 exceeds the limit of 66560 bytes");
     EXPECT_EQ(listener->ClientCount(), 1u);
 
     // The bad client finds its connection closed; the good one goes on.
@@ -169,8 +159,8 @@ TEST_F(PolledListener, RefusesClientsBeyondItsLimit)
     const int third = ConnectRaw(port);
     PollUntil(*listener, [&] { return !problems.empty(); });
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "connection from 127.0.0.1:" + std::to_string(LocalPort(third)) +
-                               " refused: 2 clients already connected");
+    EXPECT_EQ(problems[0],
+              "connection from 127.0.0.1:" + std::to_string(PortOf(third)) + " refused: 2 clients already connected");
     char byte;
     EXPECT_LE(::recv(third, &byte, 1, 0), 0);
     EXPECT_EQ(listener->ClientCount(), 2u);
@@ -225,7 +215,7 @@ TEST_F(PolledListener, ListensOnIPv6Loopback)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, "six");
     EXPECT_EQ(messages[0].peer.address, "0:0:0:0:0:0:0:1");
-    EXPECT_EQ(messages[0].peer.port, LocalPort(client));
+    EXPECT_EQ(messages[0].peer.port, PortOf(client));
     ::close(client);
 }
 
@@ -251,8 +241,8 @@ TEST_F(PolledListener, TlsClientsThatNeverHandshakeAreDropped)
     WriteRaw(plain, "5 hello plain text where TLS was expected\n");
     PollUntil(*listener, [&] { return problems.size() == 2; });
     ASSERT_EQ(problems.size(), 2u);
-    const std::string plainPeer = "127.0.0.1:" + std::to_string(LocalPort(plain));
-    const std::string silentPeer = "127.0.0.1:" + std::to_string(LocalPort(silent));
+    const std::string plainPeer = "127.0.0.1:" + std::to_string(PortOf(plain));
+    const std::string silentPeer = "127.0.0.1:" + std::to_string(PortOf(silent));
     EXPECT_TRUE(problems[0].starts_with("TLS handshake with " + plainPeer + " failed: ")) << problems[0];
     EXPECT_EQ(problems[1], "connection from " + silentPeer + ": TLS handshake timed out after 200 ms");
     EXPECT_EQ(listener->ClientCount(), 0u);

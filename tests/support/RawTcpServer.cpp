@@ -1,7 +1,5 @@
 #include "tests/support/RawTcpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,36 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
-
-namespace {
-
-socklen_t LoopbackAddress(bool ipv6, int32_t port, sockaddr_storage &storage)
-{
-    storage = {};
-    if (ipv6) {
-        auto &in6 = reinterpret_cast<sockaddr_in6 &>(storage);
-        in6.sin6_family = AF_INET6;
-        in6.sin6_addr = in6addr_loopback;
-        in6.sin6_port = htons(static_cast<uint16_t>(port));
-        return sizeof in6;
-    }
-    auto &in = reinterpret_cast<sockaddr_in &>(storage);
-    in.sin_family = AF_INET;
-    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    in.sin_port = htons(static_cast<uint16_t>(port));
-    return sizeof in;
-}
-
-int32_t PortOf(int socket)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
-    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 &>(address).sin6_port)
-                                         : ntohs(reinterpret_cast<sockaddr_in &>(address).sin_port);
-}
-
-} // namespace
 
 RawTcpServer::RawTcpServer(bool ipv6, int backlog, int receiveBuffer)
 {
@@ -48,8 +16,10 @@ RawTcpServer::RawTcpServer(bool ipv6, int backlog, int receiveBuffer)
     sockaddr_storage address;
     const socklen_t length = LoopbackAddress(ipv6, 0, address);
     if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(socket_, backlog) != 0)
+        || ::listen(socket_, backlog) != 0) {
+        CloseListener();
         throw std::runtime_error("cannot open the raw TCP server");
+    }
     port_ = PortOf(socket_);
 }
 
@@ -98,26 +68,9 @@ void RawTcpServer::CloseListener()
     socket_ = -1;
 }
 
-bool HasIPv6Loopback()
-{
-    const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_storage address;
-    const socklen_t length = LoopbackAddress(true, 0, address);
-    const bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0;
-    if (s >= 0)
-        ::close(s);
-    return bound;
-}
-
 int32_t ClosedLoopbackPort()
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_storage address;
-    const socklen_t length = LoopbackAddress(false, 0, address);
-    ::bind(s, reinterpret_cast<sockaddr *>(&address), length);
-    const int32_t port = PortOf(s);
-    ::close(s);
-    return port;
+    return FreeLoopbackPort(SOCK_STREAM);
 }
 
 int ConnectRaw(int32_t port, bool ipv6)

@@ -1,6 +1,9 @@
 #pragma once
 // A raw TCP server of the test's own on loopback, and plain socket helpers
-// around it: a port where nothing listens, a blocking connect and write.
+// around it: a port where nothing listens, a blocking connect and write
+// (the loopback address helpers come with it).
+
+#include "tests/support/LoopbackAddress.h"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +32,6 @@ private:
     int socket_ = -1;
     int32_t port_ = 0;
 };
-
-// Whether a socket can be bound to ::1 here (containers may lack IPv6).
-bool HasIPv6Loopback();
 
 // A port on 127.0.0.1 where nothing listens: bound once, then closed.
 int32_t ClosedLoopbackPort();

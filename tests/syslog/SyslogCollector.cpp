@@ -1,5 +1,7 @@
 #include "SyslogCollector.h"
 
+#include "tests/support/LoopbackAddress.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,8 +13,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,60 +35,6 @@ bool IsIPv6(const CollectorInput &input)
     return input.address.find(':') != std::string::npos;
 }
 
-// The input's loopback address with port.
-sockaddr_storage LoopbackAddress(const CollectorInput &input, int port, socklen_t &length)
-{
-    sockaddr_storage storage{};
-    if (IsIPv6(input)) {
-        auto &in6 = reinterpret_cast<sockaddr_in6 &>(storage);
-        in6.sin6_family = AF_INET6;
-        in6.sin6_addr = in6addr_loopback;
-        in6.sin6_port = htons(static_cast<uint16_t>(port));
-        length = sizeof in6;
-    } else {
-        auto &in = reinterpret_cast<sockaddr_in &>(storage);
-        in.sin_family = AF_INET;
-        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        in.sin_port = htons(static_cast<uint16_t>(port));
-        length = sizeof in;
-    }
-    return storage;
-}
-
-int SocketFor(const CollectorInput &input)
-{
-    return ::socket(IsIPv6(input) ? AF_INET6 : AF_INET, (IsStream(input) ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
-}
-
-// A loopback port of the input's kind that is free now: bound to port 0,
-// read back, released.
-int FreeLoopbackPort(const CollectorInput &input)
-{
-    const int s = SocketFor(input);
-    socklen_t length = 0;
-    sockaddr_storage address = LoopbackAddress(input, 0, length);
-    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0
-                    && ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-    if (s >= 0)
-        ::close(s);
-    if (!ok)
-        return 0;
-    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 &>(address).sin6_port)
-                                         : ntohs(reinterpret_cast<sockaddr_in &>(address).sin_port);
-}
-
-// Whether a connection to the stream input succeeds now.
-bool Connects(const CollectorInput &input)
-{
-    const int s = SocketFor(input);
-    socklen_t length = 0;
-    const sockaddr_storage address = LoopbackAddress(input, input.port, length);
-    const bool connected = s >= 0 && ::connect(s, reinterpret_cast<const sockaddr *>(&address), length) == 0;
-    if (s >= 0)
-        ::close(s);
-    return connected;
-}
-
 // The probe of one input: the mark and the input's port, one word (which a
 // collector may read as the TAG).
 std::string ProbeText(const CollectorInput &input)
@@ -98,11 +44,11 @@ std::string ProbeText(const CollectorInput &input)
 
 void SendProbe(const CollectorInput &input, const std::string &text)
 {
-    const int s = SocketFor(input);
+    const int s = ::socket(IsIPv6(input) ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (s < 0)
         return;
-    socklen_t length = 0;
-    const sockaddr_storage address = LoopbackAddress(input, input.port, length);
+    sockaddr_storage address;
+    const socklen_t length = LoopbackAddress(IsIPv6(input), input.port, address);
     const std::string probe = "<15>Jan  1 00:00:00 probe " + text;
     ::sendto(s, probe.data(), probe.size(), 0, reinterpret_cast<const sockaddr *>(&address), length);
     ::close(s);
@@ -411,7 +357,7 @@ SyslogCollector::SyslogCollector(std::vector<CollectorInput> inputs) : inputs_(s
     program_ = *program;
     for (CollectorInput &input : inputs_)
         if (input.port == 0)
-            input.port = FreeLoopbackPort(input);
+            input.port = FreeLoopbackPort(IsStream(input) ? SOCK_STREAM : SOCK_DGRAM, IsIPv6(input));
     if (!PrepareTlsModules())
         return;
 
@@ -422,20 +368,20 @@ SyslogCollector::SyslogCollector(std::vector<CollectorInput> inputs) : inputs_(s
     }
     configuration.close();
 
-    daemon_ = std::make_unique<QProcess>();
-    daemon_->setProcessEnvironment(EnvironmentFor(program_));
-    daemon_->setProcessChannelMode(QProcess::MergedChannels);
-    daemon_->setStandardOutputFile(Path("daemon.out"));
-    daemon_->setStandardInputFile(QProcess::nullDevice());
-    daemon_->setWorkingDirectory(directory_.path());
-    daemon_->start(program_.executable, Arguments());
-    if (!daemon_->waitForStarted(10000))
-        failure_ = program_.executable + " could not be started: " + daemon_->errorString();
+    QProcess &daemon = daemon_.process;
+    daemon.setProcessEnvironment(EnvironmentFor(program_));
+    daemon.setProcessChannelMode(QProcess::MergedChannels);
+    daemon.setStandardOutputFile(Path("daemon.out"));
+    daemon.setStandardInputFile(QProcess::nullDevice());
+    daemon.setWorkingDirectory(directory_.path());
+    daemon.start(program_.executable, Arguments());
+    if (!daemon.waitForStarted(10000))
+        failure_ = program_.executable + " could not be started: " + daemon.errorString();
 }
 
 SyslogCollector::~SyslogCollector()
 {
-    Stop();
+    daemon_.Stop(); // before its folder goes
 }
 
 QString SyslogCollector::Configuration() const
@@ -463,18 +409,7 @@ QStringList SyslogCollector::Arguments() const
 
 bool SyslogCollector::Running() const
 {
-    return daemon_ && daemon_->state() == QProcess::Running;
-}
-
-void SyslogCollector::Stop()
-{
-    if (!Running())
-        return;
-    daemon_->terminate(); // SIGTERM to the daemon's own PID
-    if (!daemon_->waitForFinished(5000)) {
-        daemon_->kill();
-        daemon_->waitForFinished(5000);
-    }
+    return daemon_.process.state() == QProcess::Running;
 }
 
 QString SyslogCollector::DaemonOutput() const
@@ -522,7 +457,7 @@ bool SyslogCollector::WaitUntilListening(int timeoutMs) const
                 return false;
             bool ready = false;
             if (IsStream(input)) {
-                ready = Connects(input);
+                ready = ConnectsToLoopback(input.port, IsIPv6(input));
             } else {
                 SendProbe(input, probe);
                 QThread::msleep(50);

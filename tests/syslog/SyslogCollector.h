@@ -12,11 +12,12 @@
 // (TIDEMARK_COLLECTOR_CACHE, by default ~/.cache/tidemark/collectors) by
 // scripts/private-collector.sh, which the test command runs when needed.
 
+#include "tests/support/OwnProcess.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,11 +111,10 @@ private:
     // module folder with links to its modules and the privately unpacked
     // driver. False (with failure_ set) when there is no driver to add.
     bool PrepareTlsModules();
-    void Stop();
 
     QTemporaryDir directory_;
     std::vector<CollectorInput> inputs_;
     CollectorProgram program_;
-    std::unique_ptr<QProcess> daemon_;
+    OwnProcess daemon_;
     QString failure_;
 };
