@@ -2,6 +2,7 @@
 // the address, port 0 gets a free port, and the result names where the
 // socket really is.
 
+#include "tests/support/LoopbackAddress.h"
 #include "tests/support/LoopbackReceiver.h"
 #include "NetTestSupport.h"
 
@@ -56,6 +57,8 @@ TEST(LocalBinding, PortZeroGetsAFreePortWhereDatagramsArrive)
 
 TEST(LocalBinding, AnIPv6AddressBindsAnIPv6Socket)
 {
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "no IPv6 loopback here";
     TIdUDPClient client;
     const TIdSocketAddress bound = BindToLocalAddress(client, "::1", 0);
     EXPECT_EQ(client.IPVersion(), Id_IPv6);
