@@ -6,8 +6,6 @@
 
 #include "syslog/IdSysLog.h"
 
-#include <QThread>
-
 namespace {
 
 TDateTime ThisYear(int month, int day, int hour, int minute, int second)
@@ -15,10 +13,10 @@ TDateTime ThisYear(int month, int day, int hour, int minute, int second)
     return At(YearOf(Clock::Now()), month, day, hour, minute, second);
 }
 
-class SysLogCollector : public SyslogTest {
+class SysLogCollector : public ::testing::Test {
 protected:
     // Named before the client exists: the client's stack captures the name.
-    const bool named_ = (UseHostName("tidemark-ci"), true);
+    ScopedHostName hostName_{"tidemark-ci"};
     SyslogCollector collector;
     TIdSysLog client;
 
@@ -26,38 +24,16 @@ protected:
     {
         ASSERT_TRUE(collector.Running()) << collector.DaemonOutput().toStdString();
         RecordProperty("collector", collector.Program().description.toStdString());
+        ASSERT_TRUE(collector.WaitUntilListening()) << collector.DaemonOutput().toStdString();
         client.SetHost("127.0.0.1");
         client.SetPort(collector.Port());
         client.SetActive(true);
-        WaitUntilListening();
     }
 
-    // The daemon opens its port shortly after it starts: probe until one
-    // probe has been read, within a bounded time.
-    void WaitUntilListening()
+    // The entries once count of them are written, or after 10 seconds.
+    std::vector<SyslogCollector::Entry> WaitForMessages(size_t count) const
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            client.SendLogText("probe", sfUserLevel, slDebug);
-            if (!collector.WaitForEntries(1, 100).empty())
-                return;
-        }
-        FAIL() << "the collector read nothing; its output:\n" << collector.DaemonOutput().toStdString();
-    }
-
-    // The entries of the messages sent after the probes, once count of them
-    // are written or 10 seconds have passed.
-    std::vector<SyslogCollector::Entry> WaitForMessages(size_t count)
-    {
-        std::vector<SyslogCollector::Entry> messages;
-        for (int attempt = 0; attempt < 500 && messages.size() < count; ++attempt) {
-            messages.clear();
-            for (auto &entry : collector.WaitForEntries(0, 0))
-                if (entry.text != "probe")
-                    messages.push_back(std::move(entry));
-            if (messages.size() < count)
-                QThread::msleep(20);
-        }
-        return messages;
+        return collector.WaitForEntries(count, 10000);
     }
 };
 
