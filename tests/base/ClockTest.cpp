@@ -2,6 +2,7 @@
 // and the precise local time with its UTC offset.
 
 #include "base/Clock.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,9 @@
 namespace {
 
 class ClockTest : public ::testing::Test {
-protected:
-    // One hour east of UTC (POSIX zone offsets count westwards).
-    ClockTest()
-    {
-        if (const char *old = std::getenv("TZ"))
-            previousZone_ = old;
-        setenv("TZ", "XXX-01:00", 1);
-        tzset();
-    }
-    ~ClockTest() override
-    {
-        if (previousZone_)
-            setenv("TZ", previousZone_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
 private:
-    std::optional<std::string> previousZone_;
+    // One hour east of UTC (POSIX zone offsets count westwards).
+    ScopedTimeZone zone_{"XXX-01:00"};
 };
 
 TDateTime At(int year, int month, int day, int hour, int minute, int second, int millisecond)

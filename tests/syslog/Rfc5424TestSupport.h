@@ -5,40 +5,12 @@
 #include "SyslogTestSupport.h"
 
 #include "syslog/InvalidRfc5424Message.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <functional>
-#include <optional>
 #include <string>
-
-// Sets TZ (a POSIX zone text such as "XXX-01:00", one hour east of UTC) for
-// the lifetime of the object and restores the previous setting.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone &) = delete;
-    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // POSIX zone texts: the offset is west of UTC, so "-01:00" is one hour east.
 inline constexpr const char *kZonePlusOne = "XXX-01:00";
