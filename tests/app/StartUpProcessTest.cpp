@@ -1,10 +1,10 @@
 // Starts the real program without a display and reads its start-up
 // milestones: the main window must appear only after the splash window has
 // been on screen for five seconds and is gone.
+#include "tests/support/OwnProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -29,7 +29,7 @@ std::map<std::string, long long> ReadMilestones(const QString &output)
 
 TEST(StartUp, MainWindowAppearsOnlyAfterFiveSecondsOfSplash)
 {
-    QProcess program;
+    OwnProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The program reads its send options from a settings folder of the test's own.
     QTemporaryDir settings;
@@ -37,22 +37,13 @@ TEST(StartUp, MainWindowAppearsOnlyAfterFiveSecondsOfSplash)
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("QT_LOGGING_RULES", "tidemark.lifecycle.info=true");
     environment.insert("QT_MESSAGE_PATTERN", "%{category}: %{message}");
-    program.setProcessEnvironment(environment);
-    program.start(TIDEMARK_EXECUTABLE, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    program.process.setProcessEnvironment(environment);
+    program.process.start(TIDEMARK_EXECUTABLE, {});
+    ASSERT_TRUE(program.process.waitForStarted(10000));
 
     QString output;
-    QElapsedTimer waited;
-    waited.start();
-    while (!output.contains("main shown") && waited.elapsed() < 60000 && program.state() == QProcess::Running) {
-        program.waitForReadyRead(500);
-        output += QString::fromLocal8Bit(program.readAllStandardError());
-    }
-    program.terminate();
-    if (!program.waitForFinished(5000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
+    program.ReadUntil(QProcess::StandardError, "main shown", output, 60000);
+    program.Stop();
 
     const auto milestones = ReadMilestones(output);
     ASSERT_TRUE(milestones.count("main created")) << output.toStdString();
