@@ -1,7 +1,6 @@
 #include "tests/cli/CliProcess.h"
 
 #include <QDeadlineTimer>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -28,15 +27,13 @@ RunningCli::RunningCli(const std::vector<std::string> &arguments, const std::str
     // QProcess hands arguments to the child as UTF-8 text, but the command
     // line takes bytes (a message may hold any byte). The child therefore
     // runs the program with the argument bytes as they are, after QProcess
-    // has set up its standard streams.
-    QStringList texts;
-    for (size_t i = 1; i < argv_.size(); ++i)
-        texts << QString::fromUtf8(argv_[i].data(), static_cast<qsizetype>(argv_[i].size()));
+    // has set up its standard streams; QProcess's own exec (and so any
+    // argument list given to it) is never reached.
     process_.setChildProcessModifier([this] {
         ::execv(argvPointers_[0], argvPointers_.data());
         ::_exit(127);
     });
-    process_.start(QString::fromUtf8(TIDEMARK_CLI_PATH), texts);
+    process_.start(QString::fromUtf8(TIDEMARK_CLI_PATH), {});
     if (!process_.waitForStarted(10000))
         result_.err = "[not started: " + process_.errorString().toStdString() + "]";
     process_.write(input.data(), static_cast<qint64>(input.size()));
