@@ -5,9 +5,6 @@
 #include "app/ReceivedPanel.h"
 #include "tests/cli/CliProcess.h"
 
-#include <QComboBox>
-#include <QRegularExpression>
-
 #include <atomic>
 #include <thread>
 
@@ -15,17 +12,6 @@ namespace {
 
 class ReceivedPanelCli : public MainWindowTest {
 protected:
-    int32_t Listen(const QString &transport)
-    {
-        window->ActionViewReceived->trigger();
-        ReceivedPanel *panel = window->Received();
-        auto *box = qobject_cast<QComboBox *>(FieldByLabel(panel, "Transport"));
-        box->setCurrentIndex(box->findText(transport));
-        TypeInto(FieldByLabel(panel, "Port"), "0");
-        Click(ButtonByCaption(panel, "Listen"));
-        return QRegularExpression(":(\\d+) ").match(panel->ListenStatus->text()).captured(1).toInt();
-    }
-
     // Runs tidemark-cli on a thread of its own while the window's event
     // loop goes on, so the panel reads (and ends the connection) meanwhile.
     CliResult RunCliWithEventLoop(const std::vector<std::string> &arguments)

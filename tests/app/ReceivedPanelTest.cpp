@@ -21,26 +21,6 @@ class ReceivedPanelTest : public MainWindowTest {
 protected:
     ReceivedPanel *Panel() const { return window->Received(); }
 
-    // Shows the panel and listens on 127.0.0.1, a free port; returns the port.
-    int32_t Listen(const QString &transport, const QString &certFile = {}, const QString &keyFile = {})
-    {
-        if (!window->ActionViewReceived->isChecked())
-            window->ActionViewReceived->trigger();
-        EXPECT_TRUE(Panel()->isVisible());
-        auto *box = qobject_cast<QComboBox *>(FieldByLabel(Panel(), "Transport"));
-        box->setCurrentIndex(box->findText(transport));
-        TypeInto(FieldByLabel(Panel(), "Port"), "0");
-        if (!certFile.isEmpty()) {
-            TypeInto(FieldByLabel(Panel(), "Certificate"), certFile);
-            TypeInto(FieldByLabel(Panel(), "Key"), keyFile);
-        }
-        Click(ButtonByCaption(Panel(), "Listen"));
-        const auto match = QRegularExpression("^Listening on 127\\.0\\.0\\.1:(\\d+) \\(" + transport + "\\)\\.$")
-                               .match(Panel()->ListenStatus->text());
-        EXPECT_TRUE(match.hasMatch()) << Panel()->ListenStatus->text().toStdString();
-        return match.captured(1).toInt();
-    }
-
     bool WaitForRows(int count) const
     {
         return QTest::qWaitFor([&] { return Panel()->Messages()->Count() >= count; }, 5000);

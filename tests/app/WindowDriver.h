@@ -3,14 +3,17 @@
 // to them and buttons by their caption, types with the keyboard and clicks
 // with the mouse.
 
+#include "app/ReceivedPanel.h"
 #include "app/SentListSort.h"
 #include "app/sender.h"
 #include "tests/support/LoopbackReceiver.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -69,7 +72,7 @@ inline void Click(QWidget *widget)
 // its private settings folder), so a new window starts with the defaults.
 inline void ForgetSendOptions()
 {
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "tidemark", "tidemark").clear();
+    QSettings(SendOptionsStore().FileName(), QSettings::IniFormat).clear();
 }
 
 // A shown main window with the sort state reset and the default send
@@ -103,6 +106,28 @@ protected:
     QString Status() const { return window->TntStatusBar->PanelText(0); }
     int Rows() const { return window->SentMessages()->Count(); }
     QString Cell(int row, int column) const { return window->SentMessages()->Row(row).Cell(column); }
+
+    // Shows the Received panel and listens on 127.0.0.1, a free port, over
+    // transport (with a certificate and key for TLS); returns the port.
+    int32_t Listen(const QString &transport, const QString &certFile = {}, const QString &keyFile = {})
+    {
+        ReceivedPanel *panel = window->Received();
+        if (!window->ActionViewReceived->isChecked())
+            window->ActionViewReceived->trigger();
+        EXPECT_TRUE(panel->isVisible());
+        auto *box = qobject_cast<QComboBox *>(FieldByLabel(panel, "Transport"));
+        box->setCurrentIndex(box->findText(transport));
+        TypeInto(FieldByLabel(panel, "Port"), "0");
+        if (!certFile.isEmpty()) {
+            TypeInto(FieldByLabel(panel, "Certificate"), certFile);
+            TypeInto(FieldByLabel(panel, "Key"), keyFile);
+        }
+        Click(ButtonByCaption(panel, "Listen"));
+        const auto match = QRegularExpression("^Listening on 127\\.0\\.0\\.1:(\\d+) \\(" + transport + "\\)\\.$")
+                               .match(panel->ListenStatus->text());
+        EXPECT_TRUE(match.hasMatch()) << panel->ListenStatus->text().toStdString();
+        return match.captured(1).toInt();
+    }
 
     // Fills the form for a send to the receiver and presses "SysLog Send".
     void SendToReceiver(const QString &message, const QString &facility = "Syslogd",
