@@ -12,12 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const TestCertificates &Certificates()
-{
-    static const TestCertificates certificates;
-    return certificates;
-}
-
 // listen --transport tls with the named certificate; with clientCa, client
 // certificates are required.
 class TlsListener {
@@ -48,11 +42,11 @@ private:
                                               "--timeout",
                                               "30",
                                               "--cert-file",
-                                              Certificates().Certificate(certificate),
+                                              TestCertificates::Shared().Certificate(certificate),
                                               "--key-file",
-                                              Certificates().Key(certificate)};
+                                              TestCertificates::Shared().Key(certificate)};
         if (!clientCa.empty())
-            arguments.insert(arguments.end(), {"--ca-file", Certificates().Certificate(clientCa)});
+            arguments.insert(arguments.end(), {"--ca-file", TestCertificates::Shared().Certificate(clientCa)});
         return arguments;
     }
 
@@ -76,7 +70,7 @@ TEST(CliTls, WhatPassesTheCheckIsDelivered)
         std::string certificate;
         std::vector<std::string> options;
     };
-    const std::string ca = Certificates().Certificate("ca");
+    const std::string ca = TestCertificates::Shared().Certificate("ca");
     const Case cases[] = {
         {"server", {"--ca-file", ca}},                        // IP entry for 127.0.0.1
         {"server", {"--ca-file", ca, "--host", "localhost"}}, // DNS entry for the host text
@@ -117,7 +111,7 @@ TEST(CliTls, ACertificateThatFailsTheCheckGivesOneErrorAndDeliversNothing)
         TlsListener listener(c.certificate);
         ASSERT_FALSE(listener.Port().empty());
         const CliResult sent =
-            SendTls(listener.Port(), {"--ca-file", Certificates().Certificate(c.ca), "--count", "3"});
+            SendTls(listener.Port(), {"--ca-file", TestCertificates::Shared().Certificate(c.ca), "--count", "3"});
         EXPECT_EQ(sent.exitStatus, 1);
         EXPECT_EQ(sent.out.rfind("sent 0, failed 1, ", 0), 0u) << sent.out;
         EXPECT_EQ(Occurrences(sent.err, "tidemark-cli: "), 1u) << sent.err;
@@ -132,15 +126,18 @@ TEST(CliTls, ACertificateThatFailsTheCheckGivesOneErrorAndDeliversNothing)
 
 TEST(CliTls, AListenerWithACaFileTakesOnlyClientsItsCaSigned)
 {
-    const std::string ca = Certificates().Certificate("ca");
+    const std::string ca = TestCertificates::Shared().Certificate("ca");
     struct Case {
         std::vector<std::string> client;
         bool delivered;
     };
     const Case cases[] = {
-        {{"--cert-file", Certificates().Certificate("client"), "--key-file", Certificates().Key("client")}, true},
+        {{"--cert-file", TestCertificates::Shared().Certificate("client"), "--key-file",
+          TestCertificates::Shared().Key("client")},
+         true},
         {{}, false},
-        {{"--cert-file", Certificates().Certificate("rogue-client"), "--key-file", Certificates().Key("rogue-client")},
+        {{"--cert-file", TestCertificates::Shared().Certificate("rogue-client"), "--key-file",
+          TestCertificates::Shared().Key("rogue-client")},
          false},
     };
     for (const Case &c : cases) {

@@ -12,18 +12,13 @@
 
 namespace {
 
-const TestCertificates &Certificates()
-{
-    static const TestCertificates certificates;
-    return certificates;
-}
-
 StreamListenerSettings TlsListener(const std::string &certificate, const std::string &clientCa = {},
                                    const std::string &address = "127.0.0.1")
 {
     StreamListenerSettings settings;
     settings.address = address;
-    settings.tls = TlsServerSettings{Certificates().Certificate(certificate), Certificates().Key(certificate), clientCa};
+    settings.tls = TlsServerSettings{TestCertificates::Shared().Certificate(certificate),
+                                     TestCertificates::Shared().Key(certificate), clientCa};
     return settings;
 }
 
@@ -34,7 +29,7 @@ StreamSenderSettings TlsSender(int32_t port, const std::string &caName, const st
     settings.port = port;
     settings.tls = TlsClientSettings{};
     if (!caName.empty())
-        settings.tls->caFile = Certificates().Certificate(caName);
+        settings.tls->caFile = TestCertificates::Shared().Certificate(caName);
     settings.connectTimeoutMs = 3000;
     settings.writeTimeoutMs = 3000;
     settings.closeTimeoutMs = 1000;
@@ -139,11 +134,11 @@ TEST(TlsStream, ListenerRequiresAClientCertificateItsCAVerifies)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ListenerThread listener(TlsListener("server", Certificates().Certificate("ca")));
+        ListenerThread listener(TlsListener("server", TestCertificates::Shared().Certificate("ca")));
         StreamSenderSettings settings = TlsSender(listener.Port(), "ca");
         if (!c.client.empty()) {
-            settings.tls->certFile = Certificates().Certificate(c.client);
-            settings.tls->keyFile = Certificates().Key(c.client);
+            settings.tls->certFile = TestCertificates::Shared().Certificate(c.client);
+            settings.tls->keyFile = TestCertificates::Shared().Key(c.client);
         }
         // With TLS 1.3 the client learns of the refusal only after its
         // handshake: at the send, or at the latest when it closes.
@@ -167,26 +162,28 @@ TEST(TlsStream, ListenerRequiresAClientCertificateItsCAVerifies)
 TEST(TlsStream, UnusableFilesAreNamed)
 {
     TlsClientSettings missingCa;
-    missingCa.caFile = Certificates().Folder() + "/missing.pem";
+    missingCa.caFile = TestCertificates::Shared().Folder() + "/missing.pem";
     EXPECT_TRUE(MessageOf<TlsError>([&] { TlsContext{missingCa}; })
                     .starts_with("TLS CA file " + missingCa.caFile + " cannot be loaded: "));
 
     TlsClientSettings keyOnly;
-    keyOnly.keyFile = Certificates().Key("client");
+    keyOnly.keyFile = TestCertificates::Shared().Key("client");
     EXPECT_EQ(MessageOf<TlsError>([&] { TlsContext{keyOnly}; }),
               "TLS key file " + keyOnly.keyFile + " needs a certificate file");
 
-    TlsServerSettings mismatched{Certificates().Certificate("server"), Certificates().Key("client"), {}};
+    TlsServerSettings mismatched{
+        TestCertificates::Shared().Certificate("server"), TestCertificates::Shared().Key("client"), {}};
     EXPECT_TRUE(MessageOf<TlsError>([&] { TlsContext{mismatched}; })
                     .starts_with("TLS key file " + mismatched.keyFile + " "));
 
-    TlsServerSettings noKey{Certificates().Certificate("server"), {}, {}};
+    TlsServerSettings noKey{TestCertificates::Shared().Certificate("server"), {}, {}};
     EXPECT_EQ(MessageOf<TlsError>([&] { TlsContext{noKey}; }), "TLS server needs a certificate file and a key file");
 
     // A certificate file that also holds its key serves for both.
-    const std::string combined = Certificates().Folder() + "/client-combined.pem";
-    ASSERT_EQ(std::system(("cat '" + Certificates().Certificate("client") + "' '" + Certificates().Key("client") +
-                           "' > '" + combined + "'").c_str()),
+    const std::string combined = TestCertificates::Shared().Folder() + "/client-combined.pem";
+    ASSERT_EQ(std::system(("cat '" + TestCertificates::Shared().Certificate("client") + "' '"
+                           + TestCertificates::Shared().Key("client") + "' > '" + combined + "'")
+                              .c_str()),
               0);
     TlsClientSettings both;
     both.certFile = combined;
@@ -260,7 +257,8 @@ std::string ServerNameSent(const std::string &host, const std::string &serverNam
     clientSettings.serverName = serverName;
     clientSettings.insecure = true; // only the name sent matters here
     const TlsContext clientContext(clientSettings);
-    const TlsContext serverContext(TlsServerSettings{Certificates().Certificate("server"), Certificates().Key("server"), {}});
+    const TlsContext serverContext(TlsServerSettings{
+        TestCertificates::Shared().Certificate("server"), TestCertificates::Shared().Key("server"), {}});
     static std::string seen;
     seen = "(no handshake)";
     int (*const recordServerName)(SSL *, int *, void *) = [](SSL *ssl, int *, void *) {
@@ -300,9 +298,10 @@ TEST(TlsStream, ClientStreamReadsAndWritesBothWays)
     const std::string host = "127.0.0.1";
     const StreamAddress address = ResolveStreamAddress(host, server.Port(), Id_IPv4);
     TlsClientSettings clientSettings;
-    clientSettings.caFile = Certificates().Certificate("ca");
+    clientSettings.caFile = TestCertificates::Shared().Certificate("ca");
     const TlsContext clientContext(clientSettings);
-    const TlsContext serverContext(TlsServerSettings{Certificates().Certificate("server"), Certificates().Key("server"), {}});
+    const TlsContext serverContext(TlsServerSettings{
+        TestCertificates::Shared().Certificate("server"), TestCertificates::Shared().Key("server"), {}});
 
     std::unique_ptr<TlsStream> serverSide;
     std::thread serverThread([&] {

@@ -60,6 +60,12 @@ TestCertificates::TestCertificates() : folder_(MakeFolder())
     }
 }
 
+const TestCertificates &TestCertificates::Shared()
+{
+    static const TestCertificates certificates;
+    return certificates;
+}
+
 TestCertificates::~TestCertificates()
 {
     std::error_code ignored;

@@ -24,6 +24,9 @@ public:
     TestCertificates(const TestCertificates &) = delete;
     TestCertificates &operator=(const TestCertificates &) = delete;
 
+    // One set for the whole program, made on first use.
+    static const TestCertificates &Shared();
+
     std::string Certificate(const std::string &name) const { return folder_ + "/" + name + ".pem"; }
     std::string Key(const std::string &name) const { return folder_ + "/" + name + ".key"; }
     const std::string &Folder() const { return folder_; }
