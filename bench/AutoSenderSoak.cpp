@@ -16,7 +16,7 @@
 
 #include "app/sender.h"
 #include "app/SentMessageModel.h"
-#include "net/StreamListener.h"
+#include "bench/CountingListener.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -137,46 +137,6 @@ private:
     std::thread thread_;
 };
 
-// Counts the messages that reach a TCP stream listener on 127.0.0.1, polled
-// on a thread of its own.
-class TcpCollector {
-public:
-    TcpCollector()
-        : listener_(StreamListenerSettings{}, [this](std::string_view, const TIdSocketAddress &) {
-              ++received_;
-              return true;
-          })
-    {
-        listener_.Open();
-        port_ = listener_.LocalAddress().port;
-        thread_ = std::thread([this] {
-            while (!stop_)
-                listener_.Poll(50);
-        });
-    }
-    ~TcpCollector()
-    {
-        Stop();
-        listener_.Close();
-    }
-
-    int Port() const { return port_; }
-    long Received() const { return received_; }
-    void Stop()
-    {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    StreamListener listener_;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<long> received_{0};
-    std::thread thread_;
-};
-
 // Posts a key press into the window once a second from another thread, as
 // the window system would deliver a user's key, and measures on the window's
 // thread how long each one waited before it was handled.
@@ -255,9 +215,9 @@ int main(int argc, char **argv)
 
     // Only the receiver of the chosen transport is made.
     std::unique_ptr<LoopbackReceiver> datagrams;
-    std::unique_ptr<TcpCollector> stream;
+    std::unique_ptr<CountingListener> stream;
     if (options.tcp)
-        stream = std::make_unique<TcpCollector>();
+        stream = std::make_unique<CountingListener>();
     else
         datagrams = std::make_unique<LoopbackReceiver>();
     const auto received = [&] { return options.tcp ? stream->Received() : datagrams->Received(); };

@@ -6,12 +6,11 @@
 #include "base/Clock.h"
 #include "net/IdStackLinux.h"
 #include "syslog/IdSysLog.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,31 +18,9 @@ namespace {
 
 const std::string text(100, 'm');
 
-// A loopback UDP socket on a port the system chooses.
-class Sink {
-public:
-    Sink()
-    {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        address_.sin_family = AF_INET;
-        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address_;
-        if (::bind(socket_, reinterpret_cast<sockaddr *>(&address_), sizeof address_) != 0
-            || ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address_), &length) != 0)
-            throw std::runtime_error("cannot open the sink");
-    }
-    ~Sink() { ::close(socket_); }
-    const sockaddr_in &Address() const { return address_; }
-    int Port() const { return ntohs(address_.sin_port); }
-
-private:
-    int socket_ = -1;
-    sockaddr_in address_{};
-};
-
 void BM_SendLogText(benchmark::State &state)
 {
-    Sink sink;
+    const LoopbackSocket sink; // never read
     TIdSysLog client;
     client.SetHost("127.0.0.1");
     client.SetPort(sink.Port());
@@ -56,7 +33,7 @@ BENCHMARK(BM_SendLogText);
 
 void BM_PlainSendTo(benchmark::State &state)
 {
-    Sink sink;
+    const LoopbackSocket sink; // never read
     // The same datagram SendLogText produces, built once.
     TIdSysLogMessage message;
     message.Msg()->SetText(text);

@@ -7,7 +7,7 @@
 //
 //   stream_send_bench --benchmark_counters_tabular=true
 
-#include "net/StreamListener.h"
+#include "bench/CountingListener.h"
 #include "net/StreamSender.h"
 #include "tests/support/TestCertificates.h"
 
@@ -31,65 +31,6 @@ const std::string kMessage =
     "<13>Oct 11 22:14:15 benchhost tidemark[4242]: stream benchmark message with some typical text";
 
 double plainSendRate = 0; // messages per second of the reference run
-
-// A listener on 127.0.0.1 that counts what it receives, on its own thread.
-class CountingListener {
-public:
-    explicit CountingListener(std::optional<TlsServerSettings> tls = std::nullopt)
-        : listener_(Settings(std::move(tls)),
-                    [this](std::string_view, const TIdSocketAddress &) {
-                        received_.fetch_add(1, std::memory_order_relaxed);
-                        return true;
-                    },
-                    [](const std::string &problem) { std::fprintf(stderr, "listener: %s\n", problem.c_str()); })
-    {
-        listener_.Open();
-        port_ = listener_.LocalAddress().port;
-        thread_ = std::thread([this] {
-            while (!stop_.load())
-                listener_.Poll(20);
-        });
-    }
-    ~CountingListener()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-
-    int32_t Port() const { return port_; }
-    int64_t Received() const { return received_.load(); }
-
-    // Waits (bounded) until count messages have arrived in total.
-    void WaitFor(int64_t count) const
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (received_.load() < count) {
-            if (std::chrono::steady_clock::now() > end)
-                throw std::runtime_error("the listener did not receive every message");
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
-
-private:
-    static StreamListenerSettings Settings(std::optional<TlsServerSettings> tls)
-    {
-        StreamListenerSettings settings;
-        settings.tls = std::move(tls);
-        return settings;
-    }
-
-    StreamListener listener_;
-    int32_t port_ = 0;
-    std::atomic<int64_t> received_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-const TestCertificates &Certificates()
-{
-    static const TestCertificates certificates;
-    return certificates;
-}
 
 // Messages per second come from items_per_second; a stream run also gives
 // its rate as a fraction of the reference's.
@@ -164,9 +105,10 @@ BENCHMARK(BM_TcpSend)
 
 void BM_TlsSend(benchmark::State &state)
 {
-    CountingListener listener(TlsServerSettings{Certificates().Certificate("server"), Certificates().Key("server"), {}});
+    CountingListener listener(TlsServerSettings{
+        TestCertificates::Shared().Certificate("server"), TestCertificates::Shared().Key("server"), {}});
     StreamSenderSettings settings;
-    settings.tls = TlsClientSettings{Certificates().Certificate("ca"), {}, {}, {}, false};
+    settings.tls = TlsClientSettings{TestCertificates::Shared().Certificate("ca"), {}, {}, {}, false};
     RunSender(state, listener, settings);
 }
 BENCHMARK(BM_TlsSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "net/IdStack.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,50 +81,21 @@ void BM_Decode(benchmark::State &state)
 }
 BENCHMARK(BM_Decode);
 
-// A UDP socket bound to 127.0.0.1 on a port the system picks.
-int BoundLoopbackSocket(sockaddr_in &address)
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return -1;
-    address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The reference: one sendto of the same bytes to a loopback socket of our
 // own, which is never read (the kernel drops what no longer fits).
 void BM_SendToLoopback(benchmark::State &state)
 {
     const TIdBytes datagram = ReceivedDatagram();
-    sockaddr_in target{};
-    sockaddr_in source{};
-    const int receiver = BoundLoopbackSocket(target);
-    const int sender = BoundLoopbackSocket(source);
-    if (receiver < 0 || sender < 0) {
-        state.SkipWithError("no loopback socket");
-    } else {
-        for (auto _ : state) {
-            const ssize_t sent = sendto(sender, datagram.data(), datagram.size(), 0,
-                                        reinterpret_cast<const sockaddr *>(&target), sizeof target);
-            if (sent != static_cast<ssize_t>(datagram.size())) {
-                state.SkipWithError("sendto failed");
-                break;
-            }
+    const LoopbackSocket receiver;
+    const LoopbackSocket sender;
+    for (auto _ : state) {
+        const ssize_t sent = sendto(sender.Handle(), datagram.data(), datagram.size(), 0,
+                                    reinterpret_cast<const sockaddr *>(&receiver.Address()), sizeof(sockaddr_in));
+        if (sent != static_cast<ssize_t>(datagram.size())) {
+            state.SkipWithError("sendto failed");
+            break;
         }
     }
-    if (receiver >= 0)
-        close(receiver);
-    if (sender >= 0)
-        close(sender);
 }
 BENCHMARK(BM_SendToLoopback);
 
