@@ -5,18 +5,18 @@
 //   cli-load-counter SECONDS [RCVBUF [WINDOW_MS]]
 //
 // Binds 127.0.0.1 on a free port with a large receive buffer, prints the
-// port, reads everything with recvmmsg, and ends 500 ms after the last
-// datagram (or after SECONDS in all). Then prints
+// port, reads everything with UdpBatchReceiver (recvmmsg), and ends 500 ms
+// after the last datagram (or after SECONDS in all). Then prints
 //   "received N, dropped K, bytes B"
 // where B is the total payload read, and with WINDOW_MS a second line
 //   "windows W: c1 c2 ..."
 // with the datagrams read in each WINDOW_MS from the first one on (for
 // checking a paced sender's evenness).
 
+#include "net/UdpBatchReceiver.h"
+
 #include <arpa/inet.h>
-#include <linux/sock_diag.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,20 +28,19 @@
 namespace {
 
 constexpr int kIdleEndMs = 500;
-constexpr unsigned kBatch = 256;
-constexpr size_t kSlot = 2048;
+constexpr size_t kBatch = 256;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s SECONDS [RCVBUF]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SECONDS [RCVBUF [WINDOW_MS]]\n", argv[0]);
         return 2;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[1]));
     // 0 or nothing: the default, large enough for a whole run.
-    int receiveBuffer = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 512 * 1024 * 1024;
+    const int receiveBuffer = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 512 * 1024 * 1024;
     const int windowMs = argc > 3 ? std::atoi(argv[3]) : 0;
     std::vector<unsigned long long> windows;
     std::chrono::steady_clock::time_point first;
@@ -54,51 +53,37 @@ int main(int argc, char **argv)
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return 1;
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBuffer, sizeof receiveBuffer) != 0)
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    UdpBatchReceiver::SetReceiveBuffer(fd, receiveBuffer);
     std::printf("%d\n", ntohs(address.sin_port));
     std::fflush(stdout);
 
-    std::vector<char> buffer(kBatch * kSlot);
-    std::vector<iovec> pieces(kBatch);
-    std::vector<mmsghdr> headers(kBatch);
+    UdpBatchReceiver receiver(fd, kBatch);
     unsigned long long received = 0, bytes = 0;
     bool started = false;
     while (std::chrono::steady_clock::now() < deadline) {
-        pollfd watch{fd, POLLIN, 0};
-        if (poll(&watch, 1, started ? kIdleEndMs : 100) == 0) {
+        const size_t count = receiver.Receive(started ? kIdleEndMs : 100, kBatch);
+        if (count == 0) {
             if (started)
                 break;
             continue;
         }
-        for (unsigned i = 0; i < kBatch; ++i) {
-            pieces[i] = {&buffer[i * kSlot], kSlot};
-            headers[i] = {};
-            headers[i].msg_hdr.msg_iov = &pieces[i];
-            headers[i].msg_hdr.msg_iovlen = 1;
+        for (size_t i = 0; i < count; ++i)
+            bytes += receiver.Datagram(i).size();
+        const auto now = std::chrono::steady_clock::now();
+        if (!started)
+            first = now;
+        if (windowMs > 0) {
+            const auto window = static_cast<size_t>((now - first) / std::chrono::milliseconds(windowMs));
+            if (windows.size() <= window)
+                windows.resize(window + 1, 0);
+            windows[window] += count;
         }
-        const int count = recvmmsg(fd, headers.data(), kBatch, MSG_DONTWAIT, nullptr);
-        for (int i = 0; i < count; ++i)
-            bytes += headers[static_cast<size_t>(i)].msg_len;
-        if (count > 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (!started)
-                first = now;
-            if (windowMs > 0) {
-                const auto window = static_cast<size_t>((now - first) / std::chrono::milliseconds(windowMs));
-                if (windows.size() <= window)
-                    windows.resize(window + 1, 0);
-                windows[window] += static_cast<unsigned>(count);
-            }
-            received += static_cast<unsigned>(count);
-            started = true;
-        }
+        received += count;
+        started = true;
     }
-    uint32_t memory[SK_MEMINFO_VARS] = {};
-    socklen_t memoryLength = sizeof memory;
-    getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &memoryLength);
+    const unsigned long long dropped = receiver.DroppedBySystem();
     close(fd);
-    std::printf("received %llu, dropped %u, bytes %llu\n", received, memory[SK_MEMINFO_DROPS], bytes);
+    std::printf("received %llu, dropped %llu, bytes %llu\n", received, dropped, bytes);
     if (windowMs > 0) {
         std::printf("windows %d:", windowMs);
         for (const unsigned long long window : windows)

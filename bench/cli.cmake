@@ -5,3 +5,4 @@ tidemark_add_bench_program(cli-sendto-reference ${CMAKE_CURRENT_LIST_DIR}/CliSen
 # The counting receiver of bench/load-compare.sh: datagrams that reach one
 # loopback socket, read or dropped by the kernel.
 tidemark_add_bench_program(cli-load-counter ${CMAKE_CURRENT_LIST_DIR}/LoadCounter.cpp)
+target_link_libraries(cli-load-counter PRIVATE tidemark_net)
