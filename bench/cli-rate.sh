@@ -18,15 +18,13 @@ count=${2:-200000}
 cli=$build/cli/tidemark-cli
 reference=$build/bench/cli-sendto-reference
 message="rate test from tidemark-cli"
+source bench/compare-common.sh
 
+rm -f "$build/cli-rate.port"
 "$reference" hold 600 > "$build/cli-rate.port" &
 holder=$!
 trap 'kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [[ -s "$build/cli-rate.port" ]] && break
-  sleep 0.1
-done
-port=$(head -n1 "$build/cli-rate.port")
+port=$(wait_for_line "$build/cli-rate.port" 1p)
 datagram=$("$cli" encode --hex --facility local7 --severity info "$message")
 
 rate_of() { sed -n 's/.*rate \([0-9]*\)\/s.*/\1/p'; }
@@ -41,7 +39,6 @@ for round in 1 2 3 4 5; do
   rates_cli+=("$c")
 done
 
-median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
 best() { printf '%s\n' "$@" | sort -n | tail -n1; }
 median_reference=$(median "${rates_reference[@]}")
 median_cli=$(median "${rates_cli[@]}")

@@ -25,7 +25,8 @@
 # Builds nothing: build the bench preset first (cmake --preset bench &&
 # cmake --build --preset bench), or name another release build folder that
 # has tidemark-cli, cli-sendto-reference and cli-load-counter. loggen comes
-# from bench/loggen.sh: from PATH, or unpacked privately into the build folder.
+# from PATH, or from the private copy of syslog-ng that
+# scripts/private-collector.sh unpacks (bench/compare-common.sh).
 # Exits 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,40 +41,17 @@ counter=$build/bench/cli-load-counter
 # loggen sends nothing shorter than 127 bytes: every side sends 150.
 size=150
 
-missed=0
-note() { echo "$*"; }
-fail() { echo "MISSED: $*"; missed=1; }
-
-# ---- loggen -------------------------------------------------------------------
-source bench/loggen.sh
+source bench/compare-common.sh
 
 # ---- one measured run -------------------------------------------------------------
-counter_pid=
-stop_counter() { [[ -n $counter_pid ]] && { kill "$counter_pid" 2> /dev/null || true; wait "$counter_pid" 2> /dev/null || true; }; counter_pid=; }
-trap stop_counter EXIT
-
-# Starts a counting receiver; sets port.
-start_counter() {
-  rm -f "$build/load-counter.out"
-  "$counter" 120 > "$build/load-counter.out" &
-  counter_pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(head -n1 "$build/load-counter.out" 2> /dev/null || true)
-    [[ -n $port ]] && break
-    sleep 0.05
-  done
-}
-
 # Runs the sender command (with PORT in it replaced) and prints two rates of
 # the datagrams that reached the counter's socket: per second of the
 # sender's wall clock (the target's measure), and per second of the CPU time
 # it used (user + system; less sensitive to other load on the machine).
 measure() {
-  start_counter
+  start_counter "$build/load-counter.out" "$counter" 120
   local command=("${@//PORT/$port}")
-  local TIMEFORMAT='%3R %3U %3S'
-  { time "${command[@]}" > /dev/null 2>&1; } 2> "$build/load-time.out"
+  run_timed "$build/load-time.out" /dev/null "${command[@]}"
   wait "$counter_pid"
   counter_pid=
   local received dropped
@@ -81,18 +59,12 @@ measure() {
   if (( received + dropped != count )); then
     echo "  (only $((received + dropped)) of $count reached the socket)" >&2
   fi
-  read -r wall user system < "$build/load-time.out"
-  awk -v n=$((received + dropped)) -v w="$wall" -v c="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
-    'BEGIN { printf "%d %d\n", n / w, (c > 0 ? n / c : 0) }'
+  rates $((received + dropped)) "$build/load-time.out"
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 # ---- send -------------------------------------------------------------------------
-find_loggen "$build"
-hostname_text=$(hostname)
-prefix_length=$("$cli" encode --facility local7 --severity info "" | head -c -1 | wc -c)
-message=$(printf 'load test %*s' $((size - prefix_length - 10)) '' | tr ' ' 'x' | sed 's/^loadxtestx/load test /')
+find_loggen
+message=$(message_for_size 'load test ' "$size" --facility local7 --severity info)
 datagram=$("$cli" encode --hex --facility local7 --severity info "$message")
 datagram_length=$(( (${#datagram} + 1) / 3 ))
 
@@ -121,7 +93,6 @@ done
 median_cli=$(median "${rates_cli[@]}")
 median_reference=$(median "${rates_reference[@]}")
 median_loggen=$(median "${rates_loggen[@]}")
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 note "median: tidemark-cli $median_cli/s, sendto loop $median_reference/s, loggen --dgram $median_loggen/s"
 note "ratio:  tidemark-cli / sendto loop $(ratio "$median_cli" "$median_reference"), tidemark-cli / loggen $(ratio "$median_cli" "$median_loggen")"
 cpu_median_cli=$(median "${cpu_cli[@]}")
@@ -133,14 +104,7 @@ awk -v a="$median_cli" -v b="$median_reference" 'BEGIN { exit !(a >= 2 * b) }' |
 awk -v a="$median_cli" -v b="$median_loggen" 'BEGIN { exit !(a >= 2 * b) }' || fail "tidemark-cli below 2x loggen"
 
 # ---- pacing -----------------------------------------------------------------------
-rm -f "$build/load-counter.out"
-"$counter" 60 0 100 > "$build/load-counter.out" &
-counter_pid=$!
-for _ in $(seq 100); do
-  port=$(head -n1 "$build/load-counter.out" 2> /dev/null || true)
-  [[ -n $port ]] && break
-  sleep 0.05
-done
+start_counter "$build/load-counter.out" "$counter" 60 0 100
 TIMEFORMAT='%3R'
 { time "$cli" send --port "$port" --count 4000 --rate 2000 --hostname H "pacing test" > /dev/null; } 2> "$build/load-time.out"
 unset TIMEFORMAT
@@ -161,12 +125,8 @@ listen_run() {
   rm -f "$err"
   "$cli" listen --port 0 --quiet --seq --count "$count" --timeout $(( count / rate + 10 )) 2> "$err" &
   local listener=$!
-  local where=
-  for _ in $(seq 100); do
-    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err" 2> /dev/null || true)
-    [[ -n $where ]] && break
-    sleep 0.05
-  done
+  local where
+  where=$(wait_for_line "$err" 's/^listening on .*:\([0-9]*\)$/\1/p')
   "$cli" send --port "$where" --seq --count "$count" --rate "$rate" --hostname H "listen test" > /dev/null
   wait "$listener"
   grep '^received' "$err"
@@ -206,11 +166,7 @@ if (( memory_count > 0 )); then
   rm -f "$err"
   "$cli" listen --port 0 --quiet --seq --count "$memory_count" --timeout 300 2> "$err" &
   listener=$!
-  for _ in $(seq 100); do
-    where=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$err" 2> /dev/null || true)
-    [[ -n $where ]] && break
-    sleep 0.05
-  done
+  where=$(wait_for_line "$err" 's/^listening on .*:\([0-9]*\)$/\1/p')
   watch_rss "$listener" > "$build/load-memory.listen" &
   watcher=$!
   "$cli" send --port "$where" --seq --count "$memory_count" --rate 1000000 --hostname H "memory test" > /dev/null &

@@ -18,7 +18,8 @@
 # RFC 3164).
 #
 # Builds nothing: build the bench preset first (cmake --preset bench &&
-# cmake --build --preset bench). loggen comes from bench/loggen.sh. The TLS
+# cmake --build --preset bench). loggen comes from PATH, or from the private
+# copy of syslog-ng that scripts/private-collector.sh unpacks. The TLS
 # certificates are made with openssl in the build folder for the run.
 # Exits 1 when a target is missed.
 set -euo pipefail
@@ -32,10 +33,7 @@ counter=$build/bench/stream-load-counter
 encoding_bench=$build/bench/rfc5424_bench
 size=150
 
-missed=0
-note() { echo "$*"; }
-fail() { echo "MISSED: $*"; missed=1; }
-source bench/loggen.sh
+source bench/compare-common.sh
 
 # ---- certificates -------------------------------------------------------------------
 certs=$build/stream-compare-certs
@@ -53,34 +51,17 @@ mkdir -p "$certs"
 )
 
 # ---- one measured run -----------------------------------------------------------------
-counter_pid=
-stop_counter() { [[ -n $counter_pid ]] && { kill "$counter_pid" 2> /dev/null || true; wait "$counter_pid" 2> /dev/null || true; }; counter_pid=; }
-trap stop_counter EXIT
-
-# Starts a counting receiver (TLS with "tls"); sets port.
-start_counter() {
-  local tls_files=()
-  [[ $1 == tls ]] && tls_files=("$certs/server.pem" "$certs/server.key")
-  rm -f "$build/stream-counter.out"
-  "$counter" 120 "${tls_files[@]}" > "$build/stream-counter.out" 2> "$build/stream-counter.err" &
-  counter_pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(head -n1 "$build/stream-counter.out" 2> /dev/null || true)
-    [[ -n $port ]] && break
-    sleep 0.05
-  done
-}
-
 # measure tcp|tls COMMAND...: runs the sender (PORT replaced) and prints the
 # two rates of the messages that arrived: per second of the sender's wall
 # clock, and per second of its CPU time (user + system).
 measure() {
-  start_counter "$1"
+  # A TLS counter takes the server's certificate and key.
+  local tls_files=()
+  [[ $1 == tls ]] && tls_files=("$certs/server.pem" "$certs/server.key")
   shift
+  start_counter "$build/stream-counter.out" "$counter" 120 "${tls_files[@]}" 2> "$build/stream-counter.err"
   local command=("${@//PORT/$port}")
-  local TIMEFORMAT='%3R %3U %3S'
-  { time "${command[@]}" > /dev/null 2> "$build/stream-sender.err"; } 2> "$build/stream-time.out"
+  run_timed "$build/stream-time.out" "$build/stream-sender.err" "${command[@]}"
   # The counter ends half a second after the last message; one that got
   # none (a sender that failed) is told to end after a while.
   for _ in $(seq 100); do
@@ -95,21 +76,14 @@ measure() {
   if (( received != count )); then
     echo "  (only $received of $count arrived: $(head -c 300 "$build/stream-sender.err" "$build/stream-counter.err" | tr '\n' ' '))" >&2
   fi
-  read -r wall user system < "$build/stream-time.out"
-  awk -v n="$received" -v w="$wall" -v u="$user" -v s="$system" \
-    'BEGIN { c = u + s; printf "%d %d\n", n / w, (c > 0 ? n / c : 0) }'
+  rates "$received" "$build/stream-time.out"
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
 # ---- the sides ----------------------------------------------------------------------------
-find_loggen "$build"
-# A text that makes tidemark-cli's RFC 3164 message 150 bytes long, as loggen's are.
-prefix_length=$("$cli" encode --facility local7 --severity info "" | head -c -1 | wc -c)
-message=$(printf 'stream test %*s' $((size - prefix_length - 12)) '' | tr ' ' 'x' | sed 's/^streamxtestx/stream test /')
-prefix5424_length=$("$cli" encode --format rfc5424 --facility local7 --severity info --app-name tidemark "" | head -c -1 | wc -c)
-message5424=${message:0:$((size - prefix5424_length))}
+find_loggen
+# Texts that make tidemark-cli's RFC 3164 and RFC 5424 messages 150 bytes long, as loggen's are.
+message=$(message_for_size 'stream test ' "$size" --facility local7 --severity info)
+message5424=$(message_for_size 'stream test ' "$size" --format rfc5424 --facility local7 --severity info --app-name tidemark)
 loggen_common=(--size "$size" --rate 100000000 --interval 600 --number "$count" --quiet)
 
 sides=(cli-tcp loggen-tcp cli-tls loggen-tls cli-5424 loggen-5424)
