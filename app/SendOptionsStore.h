@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the send options between runs in a settings file: by default the
 // user's, in the desktop's usual place (QSettings' user scope, INI format:
-// ~/.config/tidemark/tidemark.conf on Linux), or a file of its own.
+// ~/.config/tidemark/tidemark.ini on Linux), or a file of its own.
 //
 // Values are words ("tcp", "rfc5424", "octet-counting", "auto"); a missing
 // or unknown value reads as its default, so a damaged file can never make
